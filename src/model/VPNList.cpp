@@ -1,0 +1,163 @@
+#include "VPNList.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "SCUtil.h"
+
+namespace keelbar::VPNList {
+
+// The patterns are matched by hand, in one linear pass each, with exactly the semantics of
+// the regular expressions they stand for: `\s` is one of space, \t, \n, \v, \f, \r; `.`
+// is any character but \n and \r; quantifiers are greedy unless marked lazy.
+//
+// List line:   ^\*\s+\(([^)]*)\)\s+([0-9A-Fa-f-]{36})\s.*?"(.*)"\s+\[[^\]]*\]\s*$
+// Address:     IPv4 : <dictionary> \{\s*Addresses : <array> \{\s*0 : ([0-9.]+)
+// Connect time: ConnectTime : (\d+)
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isIdentifierCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Advances past a run of whitespace; returns how many characters it skipped.
+std::size_t skipSpace(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < text.size() && isSpace(text[at])) ++at;
+    return at - start;
+}
+
+bool consume(std::string_view text, std::size_t& at, std::string_view literal) {
+    if (text.substr(at, literal.size()) != literal) return false;
+    at += literal.size();
+    return true;
+}
+
+constexpr std::size_t identifierLength = 36;
+
+}  // namespace
+
+std::optional<Entry> parseLine(std::string_view line) {
+    std::size_t at = 0;
+    if (!consume(line, at, "*") || skipSpace(line, at) == 0 || !consume(line, at, "(")) {
+        return std::nullopt;
+    }
+    const std::size_t close = line.find(')', at);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view word = line.substr(at, close - at);
+    at = close + 1;
+    if (skipSpace(line, at) == 0 || line.size() - at < identifierLength) return std::nullopt;
+    const std::string_view id = line.substr(at, identifierLength);
+    for (const char c : id) {
+        if (!isIdentifierCharacter(c)) return std::nullopt;
+    }
+    at += identifierLength;
+    if (at >= line.size() || !isSpace(line[at])) return std::nullopt;
+    ++at;
+
+    // The lazy `.*?` stops at the first quote; neither it nor the name may cross a \r.
+    const std::size_t lineBreak = std::min(line.find_first_of("\r\n", at), line.size());
+    const std::size_t open = line.find('"', at);
+    if (open == std::string_view::npos || open >= lineBreak) return std::nullopt;
+
+    // The tail `"\s+\[[^\]]*\]\s*$`: the last non-space character closes the bracket, which
+    // opens at some `[` after the previous `]`. The greedy name ends at the quote of the
+    // rightmost such `[` that whitespace separates from a quote.
+    std::size_t end = line.size();
+    while (end > 0 && isSpace(line[end - 1])) --end;
+    if (end == 0 || line[end - 1] != ']') return std::nullopt;
+    const std::size_t bracketClose = end - 1;
+    const std::size_t previousClose = line.rfind(']', bracketClose - 1);
+    const std::size_t lowest = previousClose == std::string_view::npos ? 0 : previousClose + 1;
+    for (std::size_t bracketOpen = bracketClose; bracketOpen > lowest;) {
+        --bracketOpen;
+        if (line[bracketOpen] != '[') continue;
+        std::size_t gap = bracketOpen;
+        while (gap > 0 && isSpace(line[gap - 1])) --gap;
+        if (gap == bracketOpen || gap == 0) continue;
+        const std::size_t quote = gap - 1;
+        if (quote <= open) break;
+        bracketOpen = gap;
+        if (line[quote] != '"' || quote >= lineBreak) continue;
+        const auto status = vpnStatusFromRawValue(word);
+        return Entry{std::string(id), std::string(line.substr(open + 1, quote - open - 1)),
+                     status.value_or(VPNStatus::invalid)};
+    }
+    return std::nullopt;
+}
+
+std::vector<Entry> parseList(std::string_view output) {
+    std::vector<Entry> entries;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t stop = output.find('\n', start);
+        if (stop == std::string_view::npos) stop = output.size();
+        if (stop > start) {
+            if (auto entry = parseLine(output.substr(start, stop - start))) {
+                entries.push_back(std::move(*entry));
+            }
+        }
+        start = stop + 1;
+    }
+    return entries;
+}
+
+std::optional<std::string> parseAddress(std::string_view output) {
+    constexpr std::string_view dictionary = "IPv4 : <dictionary> {";
+    for (std::size_t found = output.find(dictionary); found != std::string_view::npos;
+         found = output.find(dictionary, found + 1)) {
+        std::size_t at = found + dictionary.size();
+        skipSpace(output, at);
+        if (!consume(output, at, "Addresses : <array> {")) continue;
+        skipSpace(output, at);
+        if (!consume(output, at, "0 : ")) continue;
+        const std::size_t start = at;
+        while (at < output.size() && (isDigit(output[at]) || output[at] == '.')) ++at;
+        if (at > start) return std::string(output.substr(start, at - start));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> parseConnectTime(std::string_view output) {
+    constexpr std::string_view label = "ConnectTime : ";
+    for (std::size_t found = output.find(label); found != std::string_view::npos;
+         found = output.find(label, found + 1)) {
+        const std::size_t start = found + label.size();
+        std::size_t at = start;
+        while (at < output.size() && isDigit(output[at])) ++at;
+        if (at == start) continue;
+        double seconds = 0;
+        const auto [rest, error] =
+            std::from_chars(output.data() + start, output.data() + at, seconds);
+        if (error != std::errc{} || !std::isfinite(seconds)) return std::nullopt;
+        return seconds;
+    }
+    return std::nullopt;
+}
+
+std::vector<Entry> load(ServiceContext context) {
+    return parseList(SCUtil::run(context.tool, {"--nc", "list"}));
+}
+
+Details details(ServiceContext context, const std::string& serviceID) {
+    const std::string output = SCUtil::run(context.tool, {"--nc", "status", serviceID});
+    Details details;
+    details.address = parseAddress(output);
+    if (const auto connectTime = parseConnectTime(output)) {
+        const TimePoint now = context.clock.now();
+        const double uptime = context.uptime.uptime();
+        details.connectedSince = now + Seconds(*connectTime - uptime);
+    }
+    return details;
+}
+
+}  // namespace keelbar::VPNList

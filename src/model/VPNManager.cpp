@@ -1,0 +1,141 @@
+#include "VPNManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "CaseInsensitive.h"
+#include "VPNList.h"
+
+namespace keelbar {
+
+namespace {
+
+// A switched-on service waits at most this long for the others to go down.
+constexpr Seconds longestWait{15.0};
+
+constexpr Seconds busyInterval{1.0};
+constexpr Seconds idleInterval{5.0};
+constexpr Seconds afterNetworkChange{0.3};
+constexpr Seconds afterSwitch{0.5};
+
+bool isUp(const VPNService& service) {
+    return service.status != VPNStatus::disconnected && service.status != VPNStatus::invalid;
+}
+
+}  // namespace
+
+const NetworkChangeSource::Watch VPNManager::watchedState{
+    "Keelbar",
+    {"State:/Network/Interface", "State:/Network/Global/IPv4"},
+    {"State:/Network/Service/.*/IPv4"},
+};
+
+VPNManager::VPNManager(ServiceContext context) : context_(context) {}
+
+VPNManager::VPNManager(ServiceContext context, MonitorContext monitor)
+    : context_(context), monitor_(monitor) {}
+
+VPNManager::~VPNManager() {
+    if (monitor_) monitor_->timer.cancel();
+}
+
+void VPNManager::setMenuIsOpen(bool open) {
+    menuIsOpen_ = open;
+    if (isMonitoring_) scheduleRefresh(open ? busyInterval : idleInterval);
+}
+
+void VPNManager::refresh() {
+    std::vector<std::shared_ptr<VPNService>> fresh;
+    for (VPNList::Entry& entry : VPNList::load(context_)) {
+        auto existing = std::find_if(services.begin(), services.end(), [&](const auto& service) {
+            return service->id() == entry.id;
+        });
+        auto service = existing != services.end()
+                           ? *existing
+                           : std::make_shared<VPNService>(context_, entry.id, entry.name);
+        service->name = std::move(entry.name);
+        service->apply(entry.status);
+        fresh.push_back(std::move(service));
+    }
+    services = std::move(fresh);
+
+    if (pending_) {
+        const bool waitedLongEnough = context_.clock.now() - pending_->since > longestWait;
+        if (othersUp(*pending_->service).empty() || waitedLongEnough) {
+            const auto service = std::move(pending_->service);
+            pending_.reset();
+            service->connect();
+        }
+    }
+
+    if (onChange) onChange();
+    if (isMonitoring_) scheduleRefresh(nextInterval());
+}
+
+Seconds VPNManager::nextInterval() const {
+    if (menuIsOpen_ || pending_) return busyInterval;
+    const bool busy = std::any_of(services.begin(), services.end(),
+                                  [](const auto& service) { return service->isBusy(); });
+    return busy ? busyInterval : idleInterval;
+}
+
+void VPNManager::scheduleRefresh(Seconds after) {
+    assert(monitor_);
+    monitor_->timer.schedule(after, [this] { refresh(); });
+}
+
+void VPNManager::startMonitoring() {
+    assert(monitor_ && "only a manager given a monitor context can monitor");
+    isMonitoring_ = true;
+    monitor_->changes.watch(watchedState, [this] { scheduleRefresh(afterNetworkChange); });
+    refresh();
+}
+
+std::shared_ptr<VPNService> VPNManager::service(std::string_view matching) const {
+    for (const auto& service : services) {
+        if (CaseInsensitive::equals(service->name, matching)) return service;
+    }
+    std::shared_ptr<VPNService> found;
+    for (const auto& service : services) {
+        if (!CaseInsensitive::contains(service->name, matching)) continue;
+        if (found) return nullptr;
+        found = service;
+    }
+    return found;
+}
+
+void VPNManager::toggle(const std::shared_ptr<VPNService>& service) {
+    setActive(service, !service->isActive());
+}
+
+std::vector<VPNService*> VPNManager::othersUp(const VPNService& except) const {
+    std::vector<VPNService*> others;
+    for (const auto& service : services) {
+        if (service.get() != &except && isUp(*service)) others.push_back(service.get());
+    }
+    return others;
+}
+
+void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) {
+    if (on) {
+        const std::vector<VPNService*> others = othersUp(*service);
+        if (others.empty()) {
+            service->connect();
+        } else {
+            if (pending_) pending_->service->isWaiting = false;
+            pending_ = Pending{service, context_.clock.now()};
+            service->isWaiting = true;
+            for (VPNService* other : others) other->disconnect();
+        }
+    } else {
+        if (pending_ && pending_->service == service) {
+            pending_.reset();
+            service->isWaiting = false;
+        }
+        service->disconnect();
+    }
+    if (onChange) onChange();
+    if (isMonitoring_) scheduleRefresh(afterSwitch);
+}
+
+}  // namespace keelbar

@@ -1,0 +1,135 @@
+#include "VPNService.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "SCUtil.h"
+#include "VPNList.h"
+
+namespace keelbar {
+
+namespace {
+
+// What the program asked for is believed over the tool's reading for this long.
+constexpr Seconds requestLifetime{3.0};
+
+// Whole seconds from `since` to `now`, truncated; a start in the future counts as 0.
+std::int64_t elapsedSeconds(TimePoint since, TimePoint now) {
+    const double elapsed = (now - since).count();
+    constexpr double largest = 9.0e18;
+    if (!(elapsed > 0)) return 0;  // also NaN
+    if (elapsed >= largest) return static_cast<std::int64_t>(largest);
+    return static_cast<std::int64_t>(elapsed);
+}
+
+}  // namespace
+
+VPNService::VPNService(ServiceContext context, std::string id, std::string initialName)
+    : name(std::move(initialName)), context_(context), id_(std::move(id)) {}
+
+bool VPNService::isActive() const {
+    return status == VPNStatus::connected || status == VPNStatus::connecting || isWaiting;
+}
+
+bool VPNService::isBusy() const {
+    return status == VPNStatus::connecting || status == VPNStatus::disconnecting || isWaiting;
+}
+
+std::string VPNService::statusText() const {
+    if (isWaiting) return "Switching…";
+    switch (status) {
+        case VPNStatus::connecting:
+            return "Connecting…";
+        case VPNStatus::disconnecting:
+            return "Disconnecting…";
+        case VPNStatus::disconnected:
+            return lastAttemptFailed ? "Couldn’t connect" : "Not connected";
+        case VPNStatus::invalid:
+            return "Unavailable";
+        case VPNStatus::connected:
+            break;
+    }
+    if (!connectedSince) return "Connected";
+    const std::int64_t elapsed = elapsedSeconds(*connectedSince, context_.clock.now());
+    const auto hours = static_cast<long long>(elapsed / 3600);
+    const auto minutes = static_cast<long long>((elapsed / 60) % 60);
+    const auto seconds = static_cast<long long>(elapsed % 60);
+    char time[64];
+    if (elapsed < 3600) {
+        std::snprintf(time, sizeof time, "%lld:%02lld", minutes, seconds);
+    } else {
+        std::snprintf(time, sizeof time, "%lld:%02lld:%02lld", hours, minutes, seconds);
+    }
+    return std::string("Connected · ") + time;
+}
+
+std::optional<VPNStatus> VPNService::requestedTarget() const {
+    if (!request_) return std::nullopt;
+    return request_->target;
+}
+
+void VPNService::connect() {
+    isWaiting = false;
+    lastAttemptFailed = false;
+    request_ = Request{VPNStatus::connected, context_.clock.now()};
+    status = VPNStatus::connecting;
+    if (!context_.starter.start(id_)) {
+        request_.reset();
+        status = VPNStatus::disconnected;
+        lastAttemptFailed = true;
+    }
+}
+
+void VPNService::disconnect() {
+    request_ = Request{VPNStatus::disconnected, context_.clock.now()};
+    if (status != VPNStatus::disconnected) status = VPNStatus::disconnecting;
+    SCUtil::run(context_.tool, {"--nc", "stop", id_});
+}
+
+void VPNService::apply(VPNStatus read) {
+    const TimePoint now = context_.clock.now();
+    const VPNStatus before = status;
+
+    VPNStatus shown = read;
+    if (request_) {
+        const bool fresh = now - request_->at < requestLifetime;
+        const VPNStatus target = request_->target;
+        if (target == read) {
+            request_.reset();
+        } else if (target == VPNStatus::disconnected &&
+                   (read == VPNStatus::connected || read == VPNStatus::connecting)) {
+            if (fresh) {
+                shown = VPNStatus::disconnecting;
+            } else {
+                request_.reset();
+            }
+        } else if (target == VPNStatus::connected &&
+                   (read == VPNStatus::disconnected || read == VPNStatus::invalid)) {
+            if (fresh) {
+                shown = VPNStatus::connecting;
+            } else {
+                request_.reset();
+                lastAttemptFailed = true;
+            }
+        }
+    }
+
+    if (shown != VPNStatus::connected) {
+        address.reset();
+        connectedSince.reset();
+        status = shown;
+        return;
+    }
+    if (before != VPNStatus::connected || !address) {
+        const VPNList::Details details = VPNList::details(context_, id_);
+        address = details.address;
+        if (details.connectedSince) {
+            connectedSince = details.connectedSince;
+        } else if (!connectedSince) {
+            connectedSince = now;
+        }
+    }
+    status = VPNStatus::connected;
+}
+
+}  // namespace keelbar

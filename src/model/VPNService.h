@@ -1,0 +1,58 @@
+#pragma once
+// One VPN configuration as the program knows it. Shared by identity between the manager's
+// list, the menu rows and the manager's pending entry; it reconciles each status read from
+// the tool with the switch the program last asked for.
+
+#include <optional>
+#include <string>
+
+#include "ServiceContext.h"
+#include "TimePoint.h"
+#include "VPNStatus.h"
+
+namespace keelbar {
+
+class VPNService {
+  public:
+    VPNService(ServiceContext context, std::string id, std::string initialName);
+    VPNService(const VPNService&) = delete;
+    VPNService& operator=(const VPNService&) = delete;
+
+    const std::string& id() const { return id_; }
+
+    std::string name;
+    VPNStatus status = VPNStatus::invalid;
+    std::optional<TimePoint> connectedSince;
+    std::optional<std::string> address;
+    bool lastAttemptFailed = false;
+    bool isWaiting = false;
+
+    // Connected or connecting, or waiting to be switched on: what the row's switch shows.
+    bool isActive() const;
+    // Connecting or disconnecting, or waiting.
+    bool isBusy() const;
+    // The one-line status shown by the menu row and the command line, as of now.
+    std::string statusText() const;
+
+    // Starts the connection and returns at once; refusal shows as "Couldn’t connect".
+    void connect();
+    // Asks the tool to stop the connection.
+    void disconnect();
+    // Takes in the status just read from the tool's list.
+    void apply(VPNStatus read);
+
+    // The target of the switch the program last asked for, while it is still remembered.
+    std::optional<VPNStatus> requestedTarget() const;
+
+  private:
+    struct Request {
+        VPNStatus target;
+        TimePoint at;
+    };
+
+    ServiceContext context_;
+    std::string id_;
+    std::optional<Request> request_;
+};
+
+}  // namespace keelbar

@@ -1,0 +1,18 @@
+#pragma once
+// The status of one VPN configuration, named by the word the network tool prints for it.
+
+#include <optional>
+#include <string_view>
+
+namespace keelbar {
+
+enum class VPNStatus { connected, connecting, disconnecting, disconnected, invalid };
+
+// The tool's word for a status: "Connected", "Connecting", "Disconnecting", "Disconnected",
+// "Invalid".
+std::string_view rawValue(VPNStatus status);
+
+// The status whose word is exactly `word` (case-sensitive), or none.
+std::optional<VPNStatus> vpnStatusFromRawValue(std::string_view word);
+
+}  // namespace keelbar

@@ -1,0 +1,59 @@
+#include "SCUtil.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeToolRunner.h"
+#include "VPNStatus.h"
+
+namespace keelbar {
+namespace {
+
+struct Utf8Case {
+    const char* what;
+    std::string bytes;
+    std::string expected;
+
+    friend std::ostream& operator<<(std::ostream& os, const Utf8Case& c) { return os << c.what; }
+};
+
+class ValidUTF8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(ValidUTF8, ReplacesEachMaximalIllFormedSubpart) {
+    EXPECT_EQ(SCUtil::validUTF8(GetParam().bytes), GetParam().expected) << GetParam().what;
+}
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidUTF8,
+    ::testing::Values(
+        Utf8Case{"ASCII and NUL pass", std::string("a\0b", 3), std::string("a\0b", 3)},
+        Utf8Case{"well-formed multibyte passes", "· … ’ 😀", "· … ’ 😀"},
+        Utf8Case{"a lone continuation byte", "a\x80z", "a" + fffd + "z"},
+        Utf8Case{"a truncated sequence is one replacement", "a\xE2\x80z", "a" + fffd + "z"},
+        Utf8Case{"truncated at the end", "a\xF0\x9F\x98", "a" + fffd},
+        Utf8Case{"overlong encodings", "\xC0\xAF\xE0\x80\xAF", fffd + fffd + fffd + fffd + fffd},
+        Utf8Case{"surrogates", "\xED\xA0\x80", fffd + fffd + fffd},
+        Utf8Case{"beyond U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        Utf8Case{"invalid lead bytes", "\xFE\xFF", fffd + fffd}));
+
+TEST(SCUtilRun, PassesTheArgumentsAndCleansTheOutput) {
+    testing::FakeToolRunner tool;
+    tool.listOutput = "x\xFFy";
+    EXPECT_EQ(SCUtil::run(tool, {"--nc", "list"}), "x" + fffd + "y");
+    EXPECT_EQ(tool.calls.back(), (std::vector<std::string>{"--nc", "list"}));
+}
+
+TEST(VPNStatusWords, RoundTripExactlyAndNothingElseMatches) {
+    for (const auto status : {VPNStatus::connected, VPNStatus::connecting, VPNStatus::disconnecting,
+                              VPNStatus::disconnected, VPNStatus::invalid}) {
+        EXPECT_EQ(vpnStatusFromRawValue(rawValue(status)), status);
+    }
+    EXPECT_EQ(rawValue(VPNStatus::disconnecting), "Disconnecting");
+    for (const char* word : {"connected", "Connected ", "", "CONNECTED"}) {
+        EXPECT_EQ(vpnStatusFromRawValue(word), std::nullopt) << word;
+    }
+}
+
+}  // namespace
+}  // namespace keelbar

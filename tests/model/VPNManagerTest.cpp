@@ -1,0 +1,299 @@
+#include "VPNManager.h"
+
+#include <gtest/gtest.h>
+
+#include "FakePlatform.h"
+
+namespace keelbar {
+namespace {
+
+using testing::FakePlatform;
+using testing::listLine;
+
+const std::string idA = "AAAAAAAA-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string idB = "BBBBBBBB-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string idC = "CCCCCCCC-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+
+class ManagerTest : public ::testing::Test {
+  protected:
+    void list(const std::vector<std::tuple<std::string, std::string, std::string>>& lines) {
+        platform.tool.listOutput =
+            "Available network connection services in the current set (*=enabled):\n";
+        for (const auto& [status, id, name] : lines)
+            platform.tool.listOutput += listLine(status, id, name);
+    }
+    void twoUp() {
+        list({{"Connected", idA, "A"}, {"Disconnected", idB, "B"}});
+        manager.refresh();
+    }
+    std::shared_ptr<VPNService> named(const std::string& name) { return manager.service(name); }
+
+    FakePlatform platform;
+    VPNManager manager{platform.services(), platform.monitor()};
+    int changes = 0;
+};
+
+TEST_F(ManagerTest, RefreshMergesByIdentifierKeepingTheObjects) {
+    list({{"Disconnected", idA, "Office"}, {"Disconnected", idB, "Home"}});
+    manager.refresh();
+    const auto office = manager.services.at(0);
+    const auto home = manager.services.at(1);
+
+    list({{"Disconnected", idB, "Home 2"}, {"Connecting", idA, "Office"}, {"Bogus", idC, "New"}});
+    manager.refresh();
+    ASSERT_EQ(manager.services.size(), 3u);
+    EXPECT_EQ(manager.services[0], home);
+    EXPECT_EQ(home->name, "Home 2");
+    EXPECT_EQ(manager.services[1], office);
+    EXPECT_EQ(office->status, VPNStatus::connecting);
+    EXPECT_EQ(manager.services[2]->status, VPNStatus::invalid);
+
+    list({{"Disconnected", idB, "Home 2"}});
+    manager.refresh();
+    EXPECT_EQ(manager.services, std::vector<std::shared_ptr<VPNService>>{home});
+
+    platform.tool.listOutput.clear();
+    manager.refresh();
+    EXPECT_TRUE(manager.services.empty());
+}
+
+TEST_F(ManagerTest, OnChangeRunsAfterEveryRefreshAndSwitch) {
+    manager.onChange = [this] { ++changes; };
+    twoUp();
+    manager.setActive(named("B"), false);
+    manager.toggle(named("B"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ManagerTest, SwitchOnWithNothingElseUpConnectsAtOnce) {
+    list({{"Disconnected", idA, "A"}, {"Invalid", idB, "B"}});
+    manager.refresh();
+    manager.setActive(named("A"), true);
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
+    EXPECT_FALSE(named("A")->isWaiting);
+    EXPECT_TRUE(platform.tool.callsOf("stop").empty());
+}
+
+TEST_F(ManagerTest, SwitchOverStopsTheOthersAndConnectsWhenTheyAreDown) {
+    twoUp();
+    const auto a = named("A");
+    const auto b = named("B");
+    manager.setActive(b, true);
+    EXPECT_EQ(a->status, VPNStatus::disconnecting);
+    EXPECT_EQ(platform.tool.callsOf("stop"),
+              (std::vector<std::vector<std::string>>{{"--nc", "stop", idA}}));
+    EXPECT_TRUE(b->isWaiting);
+    EXPECT_EQ(b->statusText(), "Switching…");
+    EXPECT_TRUE(platform.starter.started.empty());
+
+    list({{"Disconnecting", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
+    EXPECT_TRUE(platform.starter.started.empty());
+
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
+    EXPECT_FALSE(b->isWaiting);
+    EXPECT_EQ(b->status, VPNStatus::connecting);
+}
+
+TEST_F(ManagerTest, APendingServiceWaitsAtMostFifteenSeconds) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    platform.clock.advance(15.0);
+    manager.refresh();  // A still reads connected; exactly 15 s still waits
+    EXPECT_TRUE(platform.starter.started.empty());
+    platform.clock.advance(0.001);
+    manager.refresh();
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
+}
+
+TEST_F(ManagerTest, AnEmptyListConnectsThePendingServiceAtOnce) {
+    twoUp();
+    const auto b = named("B");
+    manager.setActive(b, true);
+    platform.tool.listOutput.clear();
+    manager.refresh();
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
+}
+
+TEST_F(ManagerTest, SwitchingOffThePendingServiceWithdrawsIt) {
+    twoUp();
+    const auto b = named("B");
+    manager.setActive(b, true);
+    manager.toggle(b);  // waiting counts as active
+    EXPECT_FALSE(b->isWaiting);
+    EXPECT_EQ(platform.tool.callsOf("stop").back(),
+              (std::vector<std::string>{"--nc", "stop", idB}));
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
+    EXPECT_TRUE(platform.starter.started.empty());
+}
+
+TEST_F(ManagerTest, ANewSwitchOverReplacesThePendingOne) {
+    list({{"Connected", idA, "A"}, {"Disconnected", idB, "B"}, {"Disconnected", idC, "C"}});
+    manager.refresh();
+    const auto b = named("B");
+    const auto c = named("C");
+    manager.setActive(b, true);
+    platform.clock.advance(10);
+    manager.setActive(c, true);  // A is disconnecting: still up
+    EXPECT_FALSE(b->isWaiting);
+    EXPECT_TRUE(c->isWaiting);
+
+    // The wait restarted with C: 10 s after the first switch is only 6 s into the second.
+    platform.clock.advance(6);
+    manager.refresh();
+    EXPECT_TRUE(platform.starter.started.empty());
+
+    // Switching off another service leaves the pending one alone.
+    manager.setActive(b, false);
+    EXPECT_TRUE(c->isWaiting);
+}
+
+TEST_F(ManagerTest, SwitchingOnWithNoOtherUpKeepsAnEarlierPendingEntry) {
+    list({{"Connected", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
+    const auto a = named("A");
+    const auto b = named("B");
+    manager.setActive(b, true);
+    manager.setActive(a, true);  // only A itself is up
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
+    EXPECT_TRUE(b->isWaiting);
+}
+
+TEST_F(ManagerTest, NotMonitoringSchedulesNothing) {
+    VPNManager idle{platform.services()};
+    list({{"Connecting", idA, "A"}});
+    idle.refresh();
+    idle.setActive(idle.services[0], false);
+    idle.setMenuIsOpen(true);
+    EXPECT_TRUE(platform.timer.scheduled.empty());
+    EXPECT_TRUE(idle.menuIsOpen());
+}
+
+TEST_F(ManagerTest, MonitoringWatchesTheNetworkAndRefreshesAtOnce) {
+    list({{"Connected", idA, "A"}});
+    manager.startMonitoring();
+    ASSERT_TRUE(platform.changes.watched);
+    EXPECT_EQ(platform.changes.watched->storeName, "Keelbar");
+    EXPECT_EQ(platform.changes.watched->keys,
+              (std::vector<std::string>{"State:/Network/Interface", "State:/Network/Global/IPv4"}));
+    EXPECT_EQ(platform.changes.watched->patterns,
+              std::vector<std::string>{"State:/Network/Service/.*/IPv4"});
+    EXPECT_EQ(manager.services.size(), 1u);
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+}
+
+TEST_F(ManagerTest, WithoutAStorePollingStillRuns) {
+    platform.changes.available = false;
+    manager.startMonitoring();
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    platform.timer.fire();
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+}
+
+struct IntervalCase {
+    const char* what;
+    std::string status;
+    bool menuOpen;
+    double interval;
+
+    friend std::ostream& operator<<(std::ostream& os, const IntervalCase& c) {
+        return os << c.what;
+    }
+};
+
+class Interval : public ManagerTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(Interval, FollowsWhatIsHappening) {
+    list({{"Connected", idA, "A"}, {GetParam().status, idB, "B"}});
+    manager.startMonitoring();
+    if (GetParam().menuOpen) manager.setMenuIsOpen(true);
+    platform.timer.fire();
+    EXPECT_EQ(platform.timer.lastInterval(), GetParam().interval) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Interval,
+    ::testing::Values(IntervalCase{"all settled", "Disconnected", false, 5.0},
+                      IntervalCase{"invalid is settled", "Invalid", false, 5.0},
+                      IntervalCase{"connecting", "Connecting", false, 1.0},
+                      IntervalCase{"disconnecting", "Disconnecting", false, 1.0},
+                      IntervalCase{"menu open", "Disconnected", true, 1.0}));
+
+TEST_F(ManagerTest, PendingAndSwitchesAndTheMenuReschedule) {
+    twoUp();
+    manager.startMonitoring();
+    manager.setActive(named("B"), true);
+    EXPECT_EQ(platform.timer.lastInterval(), 0.5);
+    platform.timer.fire();  // A reads connected again: B still pending, and waiting counts
+    EXPECT_EQ(platform.timer.lastInterval(), 1.0);
+
+    manager.setMenuIsOpen(true);
+    EXPECT_EQ(platform.timer.lastInterval(), 1.0);
+    manager.setMenuIsOpen(false);
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    manager.setMenuIsOpen(false);  // every write reschedules
+    EXPECT_EQ(platform.timer.scheduled.size(), 6u);
+}
+
+TEST_F(ManagerTest, ANetworkChangeReplacesTheScheduledRefresh) {
+    list({{"Connected", idA, "A"}});
+    manager.startMonitoring();
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    for (int i = 0; i < 10'000; ++i) platform.changes.notify();
+    EXPECT_EQ(platform.timer.lastInterval(), 0.3);
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 1u);  // coalesced: nothing ran yet
+    platform.timer.fire();
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
+    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+}
+
+TEST_F(ManagerTest, DestroyingTheManagerCancelsItsTimer) {
+    {
+        VPNManager shortLived{platform.services(), platform.monitor()};
+        shortLived.startMonitoring();
+        EXPECT_TRUE(platform.timer.pending);
+    }
+    EXPECT_FALSE(platform.timer.pending);
+}
+
+struct MatchCase {
+    std::string query;
+    std::optional<std::string> found;
+
+    friend std::ostream& operator<<(std::ostream& os, const MatchCase& c) {
+        return os << "query \"" << c.query << "\"";
+    }
+};
+
+class Matching : public ManagerTest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(Matching, EqualityWinsThenASingleContainingName) {
+    list({{"Disconnected", idA, "Work"},
+          {"Disconnected", idB, "Work Backup"},
+          {"Disconnected", idC, "Büro Zürich"}});
+    manager.refresh();
+    const auto service = manager.service(GetParam().query);
+    EXPECT_EQ(service ? std::optional(service->name) : std::nullopt, GetParam().found)
+        << GetParam().query;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Matching,
+    ::testing::Values(MatchCase{"work", "Work"}, MatchCase{"BACKUP", "Work Backup"},
+                      MatchCase{"or", std::nullopt}, MatchCase{"Home", std::nullopt},
+                      MatchCase{"", std::nullopt}, MatchCase{"BÜRO", "Büro Zürich"},
+                      MatchCase{"zürich", "Büro Zürich"}, MatchCase{"AAAAAAAA", std::nullopt},
+                      MatchCase{"\xFF", std::nullopt}));
+
+TEST_F(ManagerTest, TheEmptyQueryPicksOnlyAnEmptyName) {
+    list({{"Disconnected", idA, "Work"}, {"Disconnected", idB, ""}});
+    manager.refresh();
+    EXPECT_EQ(manager.service(""), manager.services[1]);
+}
+
+}  // namespace
+}  // namespace keelbar

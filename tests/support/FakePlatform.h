@@ -1,0 +1,96 @@
+#pragma once
+// Fakes of every seam of the connection model, bundled so a test hands out the contexts in
+// one line and drives time, timers and network changes by hand.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeToolRunner.h"
+#include "MonitorContext.h"
+#include "ServiceContext.h"
+
+namespace keelbar::testing {
+
+class FakeConnectionStarter : public ConnectionStarter {
+  public:
+    bool start(const std::string& serviceID) override {
+        started.push_back(serviceID);
+        return accepts;
+    }
+    bool accepts = true;
+    std::vector<std::string> started;
+};
+
+class FakeUptimeClock : public UptimeClock {
+  public:
+    double uptime() override { return seconds; }
+    double seconds = 1000.0;
+};
+
+// The wall clock stands still until a test advances it; sleeping advances it.
+class FakeClock : public Clock {
+  public:
+    TimePoint now() override { return current; }
+    void sleep(Seconds duration) override {
+        slept.push_back(duration.count());
+        current += duration;
+        if (onSleep) onSleep();
+    }
+    void advance(double seconds) { current += Seconds(seconds); }
+
+    TimePoint current{Seconds(1'800'000'000.0)};
+    std::vector<double> slept;
+    std::function<void()> onSleep;
+};
+
+class FakeMainLoopTimer : public MainLoopTimer {
+  public:
+    void schedule(Seconds after, std::function<void()> action) override {
+        scheduled.push_back(after.count());
+        pending = std::move(action);
+    }
+    void cancel() override { pending = nullptr; }
+    // Runs the scheduled action, as the main loop would when it is due.
+    void fire() {
+        auto action = std::move(pending);
+        pending = nullptr;
+        if (action) action();
+    }
+    std::optional<double> lastInterval() const {
+        return scheduled.empty() ? std::nullopt : std::optional(scheduled.back());
+    }
+
+    std::vector<double> scheduled;
+    std::function<void()> pending;
+};
+
+class FakeNetworkChangeSource : public NetworkChangeSource {
+  public:
+    bool watch(const Watch& what, std::function<void()> changed) override {
+        watched = what;
+        callback = std::move(changed);
+        return available;
+    }
+    void notify() {
+        if (callback) callback();
+    }
+    bool available = true;
+    std::optional<Watch> watched;
+    std::function<void()> callback;
+};
+
+struct FakePlatform {
+    FakeToolRunner tool;
+    FakeConnectionStarter starter;
+    FakeUptimeClock uptime;
+    FakeClock clock;
+    FakeMainLoopTimer timer;
+    FakeNetworkChangeSource changes;
+
+    ServiceContext services() { return {tool, starter, uptime, clock}; }
+    MonitorContext monitor() { return {timer, changes}; }
+};
+
+}  // namespace keelbar::testing

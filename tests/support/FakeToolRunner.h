@@ -1,0 +1,30 @@
+#pragma once
+// A network tool that answers from a script: one list output, a status output per
+// identifier, and a record of every call.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+
+namespace keelbar::testing {
+
+class FakeToolRunner : public ToolRunner {
+  public:
+    std::string run(const std::vector<std::string>& arguments) override;
+
+    // Calls whose arguments start with `first` and `second` ("--nc", "stop", …).
+    std::vector<std::vector<std::string>> callsOf(const std::string& verb) const;
+
+    std::string listOutput;
+    std::map<std::string, std::string> statusOutput;
+    std::vector<std::vector<std::string>> calls;
+};
+
+// One `--nc list` line in the tool's own layout.
+std::string listLine(const std::string& status, const std::string& id, const std::string& name);
+// `--nc status` output of a connected configuration.
+std::string connectedStatus(const std::string& address, long connectTime);
+
+}  // namespace keelbar::testing
