@@ -1,0 +1,31 @@
+#pragma once
+// Carries out one Command on the state at a given uptime second: what to print, the exit
+// status, and whether the state changed and must be written back.
+
+#include <functional>
+#include <string>
+
+#include "Command.h"
+#include "StandinState.h"
+
+namespace keelbar::standin::Execution {
+
+inline constexpr int succeeded = 0;
+inline constexpr int failed = 1;
+
+struct Outcome {
+    int exitCode = succeeded;
+    std::string out;
+    std::string err;
+    bool changed = false;
+};
+
+// Gives a fresh configuration identifier.
+using IdentifierSource = std::function<std::string()>;
+
+// Settles every finished transition first, so that a later change of the delay does not
+// rewrite what has already happened.
+Outcome execute(const Command& command, StandinState& state, double now,
+                const IdentifierSource& newID);
+
+}  // namespace keelbar::standin::Execution
