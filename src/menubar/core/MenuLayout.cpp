@@ -1,0 +1,55 @@
+#include "MenuLayout.h"
+
+namespace keelbar {
+
+namespace {
+
+MenuEntry separator() {
+    MenuEntry entry;
+    entry.kind = MenuEntry::Kind::separator;
+    return entry;
+}
+
+MenuEntry command(std::string title, MenuCommand which) {
+    MenuEntry entry;
+    entry.title = std::move(title);
+    entry.command = which;
+    return entry;
+}
+
+MenuEntry toggle(std::string title, MenuCommand which, bool on) {
+    MenuEntry entry = command(std::move(title), which);
+    entry.checkable = true;
+    entry.checked = on;
+    return entry;
+}
+
+}  // namespace
+
+std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
+                                  bool showsName, bool opensAtLogin) {
+    std::vector<MenuEntry> entries;
+    if (services.empty()) {
+        MenuEntry notice = command("No VPN configurations found", MenuCommand::none);
+        notice.enabled = false;
+        entries.push_back(notice);
+    }
+    for (const auto& service : services) {
+        MenuEntry row;
+        row.kind = MenuEntry::Kind::row;
+        row.service = service;
+        entries.push_back(row);
+    }
+    entries.push_back(separator());
+    entries.push_back(toggle("Show Name in Menu Bar", MenuCommand::toggleShowsName, showsName));
+    entries.push_back(toggle("Open at Login", MenuCommand::toggleLoginItem, opensAtLogin));
+    entries.push_back(command("VPN Settings\u2026", MenuCommand::openVPNSettings));
+    entries.push_back(separator());
+    entries.push_back(command("About Keelbar", MenuCommand::showAbout));
+    MenuEntry quit = command("Quit Keelbar", MenuCommand::quit);
+    quit.keyEquivalent = "q";
+    entries.push_back(quit);
+    return entries;
+}
+
+}  // namespace keelbar

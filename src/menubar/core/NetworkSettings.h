@@ -1,0 +1,18 @@
+#pragma once
+// Which program opens the desktop's network connection settings: the first installed of the
+// known settings programs, each with its fixed arguments.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProgramInvocation.h"
+
+namespace keelbar::NetworkSettings {
+
+const std::vector<ProgramInvocation>& candidates();
+
+std::optional<ProgramInvocation> choose(const std::function<bool(const std::string&)>& isInstalled);
+
+}  // namespace keelbar::NetworkSettings

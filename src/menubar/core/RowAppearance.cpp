@@ -1,0 +1,30 @@
+#include "RowAppearance.h"
+
+namespace keelbar {
+
+RowAppearance rowAppearance(const VPNService& service) {
+    RowAppearance look;
+    look.title = service.name;
+    look.subtitle = service.statusText();
+    // An address that is present but empty still takes its line.
+    look.addressHidden = !service.address.has_value();
+    look.address = service.address.value_or(std::string());
+    look.rowHeight =
+        look.addressHidden ? RowAppearance::compactHeight : RowAppearance::heightWithAddress;
+    look.switchOn = service.isActive();
+    look.switchEnabled =
+        service.status != VPNStatus::disconnecting && service.status != VPNStatus::invalid;
+    if (service.status == VPNStatus::connected) {
+        look.badge = {SemanticColour::systemGreen};
+    } else if (service.isBusy()) {
+        look.badge = {SemanticColour::systemOrange};
+    } else {
+        look.badge = {SemanticColour::label, 0.1};
+    }
+    const bool lit = service.status == VPNStatus::connected || service.isBusy();
+    look.glyphTint =
+        lit ? ThemedColour{SemanticColour::white} : ThemedColour{SemanticColour::secondaryLabel};
+    return look;
+}
+
+}  // namespace keelbar

@@ -1,0 +1,31 @@
+#pragma once
+// What one menu row shows for one VPN service: texts, height, switch and colours, as a pure
+// function of the service.
+
+#include <string>
+
+#include "ThemedColour.h"
+#include "VPNService.h"
+
+namespace keelbar {
+
+struct RowAppearance {
+    static constexpr int compactHeight = 46;
+    static constexpr int heightWithAddress = 60;
+
+    std::string title;
+    std::string subtitle;
+    std::string address;
+    bool addressHidden = true;
+    int rowHeight = compactHeight;
+    bool switchOn = false;
+    bool switchEnabled = true;
+    ThemedColour badge{SemanticColour::label, 0.1};
+    ThemedColour glyphTint{SemanticColour::secondaryLabel};
+
+    bool operator==(const RowAppearance&) const = default;
+};
+
+RowAppearance rowAppearance(const VPNService& service);
+
+}  // namespace keelbar

@@ -1,0 +1,42 @@
+#include "StatusItemLook.h"
+
+#include <algorithm>
+
+namespace keelbar {
+
+std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services) {
+    std::string names;
+    for (const auto& service : services) {
+        if (service->status != VPNStatus::connected) continue;
+        if (!names.empty()) names += ", ";
+        names += service->name;
+    }
+    return names;
+}
+
+StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
+                              bool showsName) {
+    StatusItemLook look;
+    const bool anyBusy = std::any_of(services.begin(), services.end(),
+                                     [](const auto& service) { return service->isBusy(); });
+    const bool anyConnected = std::any_of(services.begin(), services.end(), [](const auto& s) {
+        return s->status == VPNStatus::connected;
+    });
+    // A switch in progress outranks a connection that is already up.
+    if (anyBusy) {
+        look.symbolName = "shield.lefthalf.filled";
+        look.paletteColour = SemanticColour::systemOrange;
+    } else if (anyConnected) {
+        look.symbolName = "lock.shield.fill";
+        look.paletteColour = SemanticColour::systemGreen;
+    } else {
+        look.symbolName = "shield";
+    }
+    look.isTemplate = !look.paletteColour.has_value();
+    const std::string names = connectedNames(services);
+    look.title = showsName ? names : std::string();
+    look.toolTip = names.empty() ? std::string("VPN not connected") : "VPN connected: " + names;
+    return look;
+}
+
+}  // namespace keelbar

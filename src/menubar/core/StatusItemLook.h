@@ -1,0 +1,35 @@
+#pragma once
+// The status item's look (symbol, colour, template flag, title and tooltip) as a pure
+// function of the services in list order and of whether names are shown.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SemanticColour.h"
+#include "VPNService.h"
+
+namespace keelbar {
+
+struct StatusItemLook {
+    static constexpr double symbolPointSize = 14;
+
+    std::string symbolName;
+    // When absent the symbol is a template, drawn in the tray's own foreground colour.
+    std::optional<SemanticColour> paletteColour;
+    bool isTemplate = true;
+    std::string accessibilityDescription = "VPN";
+    std::string title;
+    std::string toolTip;
+
+    bool operator==(const StatusItemLook&) const = default;
+};
+
+// The names of the connected services in list order, joined with ", ".
+std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services);
+
+StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
+                              bool showsName);
+
+}  // namespace keelbar

@@ -1,0 +1,91 @@
+#include "MenuLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "ServiceStates.h"
+
+namespace keelbar {
+namespace {
+
+using testing::FakePlatform;
+using testing::makeService;
+
+struct Summary {
+    MenuEntry::Kind kind;
+    std::string title;
+    MenuCommand command;
+    bool enabled;
+
+    bool operator==(const Summary&) const = default;
+};
+
+std::vector<Summary> summarise(const std::vector<MenuEntry>& entries) {
+    std::vector<Summary> result;
+    for (const auto& entry : entries) {
+        result.push_back({entry.kind, entry.title, entry.command, entry.enabled});
+    }
+    return result;
+}
+
+const std::vector<Summary> commandsAfterRows{
+    {MenuEntry::Kind::separator, "", MenuCommand::none, true},
+    {MenuEntry::Kind::item, "Show Name in Menu Bar", MenuCommand::toggleShowsName, true},
+    {MenuEntry::Kind::item, "Open at Login", MenuCommand::toggleLoginItem, true},
+    {MenuEntry::Kind::item, "VPN Settings\xE2\x80\xA6", MenuCommand::openVPNSettings, true},
+    {MenuEntry::Kind::separator, "", MenuCommand::none, true},
+    {MenuEntry::Kind::item, "About Keelbar", MenuCommand::showAbout, true},
+    {MenuEntry::Kind::item, "Quit Keelbar", MenuCommand::quit, true},
+};
+
+TEST(MenuLayout, WithoutServicesShowsTheDisabledNoticeThenTheCommands) {
+    const auto entries = menuLayout({}, true, false);
+    std::vector<Summary> expected{
+        {MenuEntry::Kind::item, "No VPN configurations found", MenuCommand::none, false}};
+    expected.insert(expected.end(), commandsAfterRows.begin(), commandsAfterRows.end());
+    EXPECT_EQ(summarise(entries), expected);
+    EXPECT_EQ(entries.size(), 8u);
+}
+
+TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
+    FakePlatform platform;
+    const std::vector services{makeService(platform, "A", {}), makeService(platform, "B", {}),
+                               makeService(platform, "C", {})};
+    const auto entries = menuLayout(services, true, false);
+    ASSERT_EQ(entries.size(), 10u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].kind, MenuEntry::Kind::row);
+        EXPECT_EQ(entries[i].service, services[i]);
+    }
+    EXPECT_EQ(summarise({entries.begin() + 3, entries.end()}), commandsAfterRows);
+}
+
+TEST(MenuLayout, OnlyQuitHasAKeyEquivalent) {
+    for (const auto& entry : menuLayout({}, true, true)) {
+        EXPECT_EQ(entry.keyEquivalent, entry.command == MenuCommand::quit ? "q" : "")
+            << entry.title;
+    }
+}
+
+TEST(MenuLayout, TheTwoTogglesShowTheirStates) {
+    const auto find = [](const std::vector<MenuEntry>& entries, MenuCommand command) {
+        for (const auto& entry : entries) {
+            if (entry.command == command) return entry;
+        }
+        return MenuEntry{};
+    };
+    for (const bool showsName : {false, true}) {
+        for (const bool atLogin : {false, true}) {
+            const auto entries = menuLayout({}, showsName, atLogin);
+            const MenuEntry names = find(entries, MenuCommand::toggleShowsName);
+            const MenuEntry login = find(entries, MenuCommand::toggleLoginItem);
+            EXPECT_TRUE(names.checkable);
+            EXPECT_TRUE(login.checkable);
+            EXPECT_EQ(names.checked, showsName);
+            EXPECT_EQ(login.checked, atLogin);
+        }
+    }
+    EXPECT_FALSE(find(menuLayout({}, true, true), MenuCommand::showAbout).checkable);
+}
+
+}  // namespace
+}  // namespace keelbar

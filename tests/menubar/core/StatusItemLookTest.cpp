@@ -1,0 +1,100 @@
+#include "StatusItemLook.h"
+
+#include <gtest/gtest.h>
+
+#include "ServiceStates.h"
+
+namespace keelbar {
+namespace {
+
+using testing::FakePlatform;
+using testing::makeService;
+using testing::ServiceState;
+
+struct LookCase {
+    const char* what;
+    std::vector<std::pair<std::string, ServiceState>> services;
+    bool showsName;
+    std::string symbol;
+    std::optional<SemanticColour> colour;
+    std::string title;
+    std::string toolTip;
+};
+
+class StatusItemLooks : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(StatusItemLooks, FirstMatchingStateWins) {
+    const LookCase& c = GetParam();
+    FakePlatform platform;
+    std::vector<std::shared_ptr<VPNService>> services;
+    for (const auto& [name, state] : c.services) {
+        services.push_back(makeService(platform, name, state));
+    }
+    const StatusItemLook look = statusItemLook(services, c.showsName);
+    EXPECT_EQ(look.symbolName, c.symbol) << c.what;
+    EXPECT_EQ(look.paletteColour, c.colour) << c.what;
+    EXPECT_EQ(look.isTemplate, !c.colour.has_value()) << c.what;
+    EXPECT_EQ(look.title, c.title) << c.what;
+    EXPECT_EQ(look.toolTip, c.toolTip) << c.what;
+    EXPECT_EQ(look.accessibilityDescription, "VPN");
+}
+
+const auto connected = ServiceState{VPNStatus::connected};
+const auto disconnected = ServiceState{VPNStatus::disconnected};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StatusItemLooks,
+    ::testing::Values(
+        LookCase{"no services", {}, true, "shield", std::nullopt, "", "VPN not connected"},
+        LookCase{"one connected",
+                 {{"Office", connected}},
+                 true,
+                 "lock.shield.fill",
+                 SemanticColour::systemGreen,
+                 "Office",
+                 "VPN connected: Office"},
+        LookCase{"names off",
+                 {{"Office", connected}},
+                 false,
+                 "lock.shield.fill",
+                 SemanticColour::systemGreen,
+                 "",
+                 "VPN connected: Office"},
+        LookCase{"two connected in list order",
+                 {{"A", connected}, {"Idle", disconnected}, {"B", connected}},
+                 true,
+                 "lock.shield.fill",
+                 SemanticColour::systemGreen,
+                 "A, B",
+                 "VPN connected: A, B"},
+        LookCase{"busy beats connected",
+                 {{"Office", connected}, {"Home", {VPNStatus::connecting}}},
+                 true,
+                 "shield.lefthalf.filled",
+                 SemanticColour::systemOrange,
+                 "Office",
+                 "VPN connected: Office"},
+        LookCase{"waiting while disconnected",
+                 {{"Home", {VPNStatus::disconnected, true}}},
+                 true,
+                 "shield.lefthalf.filled",
+                 SemanticColour::systemOrange,
+                 "",
+                 "VPN not connected"},
+        LookCase{"disconnecting",
+                 {{"Home", {VPNStatus::disconnecting}}},
+                 true,
+                 "shield.lefthalf.filled",
+                 SemanticColour::systemOrange,
+                 "",
+                 "VPN not connected"},
+        LookCase{"nothing up",
+                 {{"Home", disconnected}, {"Lab", {VPNStatus::invalid}}},
+                 true,
+                 "shield",
+                 std::nullopt,
+                 "",
+                 "VPN not connected"}));
+
+}  // namespace
+}  // namespace keelbar
