@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "install/TranslocationAnswers.h"
+#include "TranslocationAnswers.h"
 
 namespace keelbar::MoverTranslocation {
 

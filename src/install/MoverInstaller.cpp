@@ -1,0 +1,22 @@
+#include "MoverInstaller.h"
+
+#include "Mover.h"
+
+namespace keelbar {
+
+MoverInstaller::MoverInstaller(MoverSystem& system, MoverDesktop& desktop)
+    : platform_{system, desktop} {}
+
+bool MoverInstaller::isInstalled() {
+    return Mover::isInstalled(platform_.system);
+}
+
+void MoverInstaller::ejectDiskImageIfAsked() {
+    Mover::ejectDiskImageIfAsked(platform_);
+}
+
+void MoverInstaller::askToMove() {
+    Mover::askToMove(platform_);
+}
+
+}  // namespace keelbar

@@ -1,0 +1,22 @@
+#pragma once
+// The launch's self-installation seam, answered by `Mover` over the given platform.
+
+#include "Installer.h"
+#include "MoverPlatform.h"
+
+namespace keelbar {
+
+class MoverInstaller : public Installer {
+  public:
+    // Both must outlive the installer and the background eject it may start.
+    MoverInstaller(MoverSystem& system, MoverDesktop& desktop);
+
+    bool isInstalled() override;
+    void ejectDiskImageIfAsked() override;
+    void askToMove() override;
+
+  private:
+    MoverPlatform platform_;
+};
+
+}  // namespace keelbar
