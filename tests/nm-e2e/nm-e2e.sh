@@ -1,16 +1,10 @@
 #!/bin/bash
 # Runs keelbar's command line against a real NetworkManager that switches two real OpenVPN
-# tunnels, all of it inside two network namespaces made here and joined by a veth pair:
+# tunnels, in the sandbox of nm-sandbox.sh: listing, connecting, switching over, disconnecting,
+# and the menu-bar application's netlink watcher seeing the tunnel appear.
 #
-#   server namespace: two OpenVPN servers on 192.0.2.1, ports 1194 and 1195
-#   client namespace: a private dbus-daemon, NetworkManager (in a private mount namespace
-#                     with / and /sys read-only and its own /run and /tmp) and keelbar
-#
-# The machine's own networking, system bus and NetworkManager folders are never touched.
-# Every process is ended by its id and both namespaces are removed, also on failure.
-#
-# Usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER. Exits 0 when every check passed, 1 when one failed,
-# 77 when the test cannot run here (not root, packages missing).
+# Usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER. Exits 0 when every check passed, 1 when
+# one failed, 77 when the test cannot run here (not root, packages missing).
 
 set -u
 
@@ -18,71 +12,8 @@ usage="usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER"
 keelbar=${1:?$usage}
 netlink_watch=${2:?$usage}
 workroot=${3:?$usage}
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-
-[ "$(id -u)" -eq 0 ] || skip "needs root (network namespaces and NetworkManager)"
-for tool in NetworkManager openvpn dbus-daemon ip unshare openssl mount \
-    /usr/lib/NetworkManager/nm-openvpn-service; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing; scripts/nm-test-deps installs it"
-done
-[ -c /dev/net/tun ] || skip "no /dev/net/tun on this machine"
-for program in "$keelbar" "$netlink_watch"; do
-    [ -x "$program" ] || { echo "FAIL: no executable at $program"; exit 1; }
-done
-
-mkdir -p "$workroot" || exit 1
-T=$(mktemp -d "$workroot/run.XXXXXX") || exit 1
-server=kbs$$
-client=kbc$$
-bus_socket=$T/bus/system_bus_socket
-pids=()
 failures=0
 passes=0
-
-stop_namespace_processes() {
-    local signal=$1 ns pid
-    for ns in "$client" "$server"; do
-        for pid in $(ip netns pids "$ns" 2>/dev/null); do
-            kill "-$signal" "$pid" 2>/dev/null
-        done
-    done
-}
-
-namespace_processes_left() {
-    [ -n "$(ip netns pids "$client" 2>/dev/null)$(ip netns pids "$server" 2>/dev/null)" ]
-}
-
-cleanup() {
-    local status=$? pid i
-    trap - EXIT INT TERM HUP
-    # NetworkManager first, so that it takes its tunnels down itself, then everything else
-    # that still runs in the namespaces (the VPN plugin and its openvpn among them).
-    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-    for i in $(seq 50); do
-        namespace_processes_left || break
-        [ "$i" -eq 20 ] && stop_namespace_processes TERM
-        [ "$i" -eq 40 ] && stop_namespace_processes KILL
-        sleep 0.1
-    done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    ip netns del "$client" 2>/dev/null
-    ip netns del "$server" 2>/dev/null
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        for log in "$T"/*.log; do
-            [ -f "$log" ] || continue
-            echo "---- last lines of $(basename "$log")"
-            tail -n 25 "$log"
-        done
-    fi
-    rm -rf "$T"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL: $*"
@@ -94,185 +25,20 @@ pass() {
     passes=$((passes + 1))
 }
 
-# Waits up to $1 seconds for the command that follows to succeed.
-wait_for() {
-    local seconds=$1 i
-    shift
-    for i in $(seq $((seconds * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=nm-sandbox.sh
+. "$(dirname "$0")/nm-sandbox.sh"
 
-# --- Certificates: a test CA, a server and a client certificate ---------------------------
-mkdir -p "$T/pki" "$T/bus" "$T/nm/etc/system-connections" "$T/nm/etc/conf.d" "$T/nm/lib"
-(
-    cd "$T/pki" || exit 1
-    ec="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-    # shellcheck disable=SC2086
-    openssl req -x509 $ec -keyout ca.key -out ca.crt -days 2 -subj /CN=keelbar-test-ca &&
-        for who in server client; do
-            usage=serverAuth
-            [ "$who" = client ] && usage=clientAuth
-            # shellcheck disable=SC2086
-            openssl req $ec -keyout "$who.key" -out "$who.csr" -subj "/CN=keelbar-test-$who" &&
-                printf 'extendedKeyUsage=%s\nkeyUsage=digitalSignature,keyAgreement\n' \
-                    "$usage" >"$who.ext" &&
-                openssl x509 -req -in "$who.csr" -CA ca.crt -CAkey ca.key -CAcreateserial \
-                    -out "$who.crt" -days 2 -extfile "$who.ext" || exit 1
-        done
-    chmod 600 ./*.key
-) >"$T/pki.log" 2>&1 || { echo "FAIL: could not make the test certificates"; exit 1; }
-
-# --- Namespaces and the veth pair between them --------------------------------------------
-ip netns add "$server" && ip netns add "$client" || { echo "FAIL: no network namespaces"; exit 1; }
-ip -n "$server" link add veth0 type veth peer name veth1 netns "$client" &&
-    ip -n "$server" addr add 192.0.2.1/24 dev veth0 &&
-    ip -n "$server" link set veth0 up &&
-    ip -n "$server" link set lo up &&
-    ip -n "$client" link set lo up || { echo "FAIL: could not join the namespaces"; exit 1; }
-
-# --- Two OpenVPN servers ---------------------------------------------------------------------
-start_server() {
-    local name=$1 port=$2 subnet=$3
-    cat >"$T/$name.conf" <<EOF
-dev tun
-proto udp
-local 192.0.2.1
-port $port
-topology subnet
-server $subnet 255.255.255.0
-ca $T/pki/ca.crt
-cert $T/pki/server.crt
-key $T/pki/server.key
-dh none
-keepalive 2 10
-verb 3
-EOF
-    ip netns exec "$server" openvpn --config "$T/$name.conf" >"$T/$name.log" 2>&1 &
-    pids+=($!)
-}
-start_server office 1194 198.51.100.0
-start_server home 1195 203.0.113.0
-
-# --- The private system bus ------------------------------------------------------------------
-cat >"$T/bus.conf" <<EOF
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-EOF
-ip netns exec "$client" dbus-daemon --nofork --config-file="$T/bus.conf" >"$T/dbus.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -S "$bus_socket" || { echo "FAIL: the private bus did not come up"; exit 1; }
-
-# --- NetworkManager's configuration and profiles --------------------------------------------
-cat >"$T/nm/etc/NetworkManager.conf" <<EOF
-[main]
-plugins=keyfile
-dns=none
-rc-manager=unmanaged
-no-auto-default=*
-auth-polkit=false
-
-[logging]
-level=INFO
-EOF
-echo "nameserver 127.0.0.1" >"$T/resolv.conf"
-
-cat >"$T/nm/etc/system-connections/base.nmconnection" <<EOF
-[connection]
-id=keelbar-test-base
-uuid=3c1d7a52-0b6f-4c3e-9d1e-5f2a8b7c6d01
-type=ethernet
-interface-name=veth1
-autoconnect=true
-
-[ethernet]
-
-[ipv4]
-method=manual
-address1=192.0.2.2/24,192.0.2.1
-
-[ipv6]
-method=disabled
-EOF
-
-office_name='Office "Main" [HQ]'
-home_name='Home: Zürich'
-vpn_profile() {
-    local file=$1 name=$2 uuid=$3 port=$4
-    cat >"$T/nm/etc/system-connections/$file.nmconnection" <<EOF
-[connection]
-id=$name
-uuid=$uuid
-type=vpn
-autoconnect=false
-
-[vpn]
-service-type=org.freedesktop.NetworkManager.openvpn
-connection-type=tls
-remote=192.0.2.1
-port=$port
-ca=/run/keelbar-test/pki/ca.crt
-cert=/run/keelbar-test/pki/client.crt
-key=/run/keelbar-test/pki/client.key
-cert-pass-flags=4
-
-[ipv4]
-method=auto
-never-default=true
-
-[ipv6]
-method=ignore
-EOF
-}
-vpn_profile office "$office_name" 6a4e2c1b-1d2f-4a5b-9c8d-7e6f5a4b3c2d 1194
-vpn_profile home "$home_name" 0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0 1195
-chmod 600 "$T"/nm/etc/system-connections/*
-
-# --- NetworkManager, in the client namespace and a private mount namespace ----------------
-# Its own configuration, state and resolv.conf are bound in from the test folder, / and /sys
-# are read-only (it then runs without udev), /run and /tmp are private, the bus socket
-# appears where the VPN plugin looks for it, and the test folder as /run/keelbar-test, since
-# the private /tmp may hide where it really is.
-ip netns exec "$client" unshare --mount --propagation private sh -c '
-    set -e
-    T=$1
-    mount --bind "$T/nm/etc" /etc/NetworkManager
-    mount --bind "$T/nm/lib" /var/lib/NetworkManager
-    mount --bind "$T/resolv.conf" /etc/resolv.conf
-    mount -t tmpfs -o mode=755 keelbar-test-run /run
-    mkdir -p /run/dbus /run/NetworkManager /run/keelbar-test
-    mount --bind "$T/bus" /run/dbus
-    mount --bind "$T" /run/keelbar-test
-    mount -t tmpfs -o mode=1777 keelbar-test-tmp /tmp
-    mount -o remount,bind,ro /
-    mount -o remount,bind,ro /sys
-    exec env DBUS_SYSTEM_BUS_ADDRESS=unix:path=/run/dbus/system_bus_socket \
-        NetworkManager --debug
-' nm-e2e "$T" >"$T/NetworkManager.log" 2>&1 &
-pids+=($!)
+for program in "$keelbar" "$netlink_watch"; do
+    [ -x "$program" ] || { echo "FAIL: no executable at $program"; exit 1; }
+done
 
 kb() {
-    ip netns exec "$client" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$bus_socket" "$keelbar" "$@"
+    in_client "$keelbar" "$@"
 }
 
-has_default_route() {
-    ip -n "$client" -4 route show default | grep -q 'via 192.0.2.1'
-}
 lists_two() {
     [ "$(kb --list | wc -l)" -eq 2 ]
 }
-wait_for 30 has_default_route || { echo "FAIL: the base connection did not come up"; exit 1; }
 wait_for 30 lists_two || { echo "FAIL: keelbar never listed the two VPNs"; exit 1; }
 
 tunnel_addresses() {
