@@ -51,16 +51,15 @@ TEST(MoverQtDesktop, AlertGivesTheIndexOfTheButtonChosen) {
 
 TEST(MoverQtDesktop, AnAlertWithoutButtonsStillHasOneToClose) {
     MoverQtDesktop desktop;
-    QString text;
-    QString informative;
-    clickWhenShown("&OK", &text, &informative);
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ASSERT_EQ(box->buttons().size(), 1);
-            box->buttons().front()->click();
-        }
+    int shownButtons = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shownButtons = static_cast<int>(box->buttons().size());
+        box->buttons().front()->click();
     });
     EXPECT_EQ(desktop.runModal({"Keelbar couldn't move itself", "Drag it.", {}, true}), -1);
+    EXPECT_EQ(shownButtons, 1);
 }
 
 TEST(MoverQtDesktop, MainQueueWorkRunsLaterOnTheMainThread) {
