@@ -4,3 +4,8 @@ add_library(keelbar_warnings INTERFACE)
 target_compile_options(keelbar_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Werror)
+# GCC 12 reports std::optional members as "maybe uninitialized" in optimised builds where
+# they are not; the warning gives false alarms only, so it is left out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(keelbar_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()

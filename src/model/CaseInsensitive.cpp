@@ -26,7 +26,7 @@ std::wstring folded(std::string_view text, const std::ctype<wchar_t>& ctype) {
     for (std::size_t at = 0; at < valid.size();) {
         const auto lead = static_cast<unsigned char>(valid[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        auto point = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
         for (std::size_t i = 1; i < length; ++i) {
             point = (point << 6) | (static_cast<unsigned char>(valid[at + i]) & 0x3F);
         }
