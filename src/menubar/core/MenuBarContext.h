@@ -1,0 +1,29 @@
+#pragma once
+// Everything the menu-bar application is given by its host: the connection model's platform
+// and monitoring, and the seams of the desktop it runs on.
+
+#include "Dialogs.h"
+#include "Installer.h"
+#include "LoginItem.h"
+#include "MainQueue.h"
+#include "MonitorContext.h"
+#include "ProgramLauncher.h"
+#include "ServiceContext.h"
+#include "UserDefaults.h"
+
+namespace keelbar {
+
+struct MenuBarContext {
+    ServiceContext services;
+    MonitorContext monitor;
+    UserDefaults& defaults;
+    LoginItem& loginItem;
+    Installer& installer;
+    MainQueue& mainQueue;
+    Dialogs& dialogs;
+    ProgramLauncher& programs;
+    // The system has a settings pane where menu-bar icons can be switched off.
+    bool hasMenuBarSettings = false;
+};
+
+}  // namespace keelbar

@@ -1,0 +1,195 @@
+#include "AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeySequence>
+#include <QPointer>
+#include <QWidgetAction>
+
+#include "IconVisibility.h"
+#include "LaunchDuties.h"
+#include "MenuLayout.h"
+#include "NetworkSettings.h"
+#include "Preferences.h"
+#include "StatusItemLook.h"
+#include "WelcomeNotice.h"
+
+namespace keelbar {
+
+AppDelegate::AppDelegate(MenuBarContext context)
+    : context_(context), manager_(context.services, context.monitor), defaults_(context.defaults) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
+        menuNeedsUpdate();
+        menuWillOpen();
+    });
+    QObject::connect(&menu_, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
+    QObject::connect(&menu_, &QMenu::hovered, this, [this] {
+        for (auto* row : rows_) row->update();
+    });
+    QObject::connect(&statusItem_, &StatusItem::clicked, this, [this] { openMenuFromIcon(); });
+
+    // The handler must be in place before monitoring starts: the first refresh draws the
+    // status item through it.
+    manager_.onChange = [self = QPointer(this)] {
+        if (!self) return;
+        self->updateStatusItem();
+        for (auto* row : self->rows_) row->refresh();
+    };
+    manager_.startMonitoring();
+
+    Installer& installer = context_.installer;
+    const LaunchDuties duties = launchDuties(
+        installer.isInstalled(), Preferences::flag(defaults_, Preferences::didSetUpLoginItemKey),
+        Preferences::flag(defaults_, Preferences::welcomedKey));
+    if (duties.ejectDiskImage) installer.ejectDiskImageIfAsked();
+    if (duties.registerLoginItem) {
+        // Marked first, so that a failing registration is not retried at every launch.
+        defaults_.setBoolean(Preferences::didSetUpLoginItemKey, true);
+        context_.loginItem.registerApp();
+    }
+    if (duties.scheduleWelcome) {
+        defaults_.setBoolean(Preferences::welcomedKey, true);
+        context_.mainQueue.after(Seconds(WelcomeNotice::delaySeconds), [self = QPointer(this)] {
+            if (self) self->showWelcome();
+        });
+    }
+    if (duties.offerMove) {
+        context_.mainQueue.async([self = QPointer(this)] {
+            if (self) self->context_.installer.askToMove();
+        });
+    }
+}
+
+void AppDelegate::updateStatusItem() {
+    statusItem_.apply(statusItemLook(manager_.services, showsName()));
+}
+
+bool AppDelegate::showsName() {
+    return Preferences::showsName(defaults_);
+}
+
+bool AppDelegate::iconIsVisible() {
+    return IconVisibility::iconIsVisible(statusItem_.placement());
+}
+
+void AppDelegate::showMenu() {
+    if (iconIsVisible()) {
+        menu_.popup(statusItem_.pointUnderIcon());
+    } else {
+        menu_.popup(QCursor::pos());
+    }
+}
+
+void AppDelegate::openMenuFromIcon() {
+    if (menu_.isVisible()) {
+        menu_.close();
+        return;
+    }
+    // A tray that does not tell where its icon is gets the menu at the pointer, which is on
+    // the icon that was just clicked.
+    if (statusItem_.tray().geometry().isEmpty()) {
+        menu_.popup(QCursor::pos());
+    } else {
+        menu_.popup(statusItem_.pointUnderIcon());
+    }
+}
+
+void AppDelegate::menuNeedsUpdate() {
+    manager_.refresh();
+    rows_.clear();
+    menu_.clear();
+    const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
+    for (const MenuEntry& entry : menuLayout(manager_.services, showsName(), opensAtLogin)) {
+        switch (entry.kind) {
+            case MenuEntry::Kind::separator:
+                menu_.addSeparator();
+                break;
+            case MenuEntry::Kind::row: {
+                auto* row = new VPNRowView(entry.service, manager_);
+                auto* action = new QWidgetAction(&menu_);
+                action->setDefaultWidget(row);
+                row->setMenuAction(action);
+                menu_.addAction(action);
+                rows_.push_back(row);
+                break;
+            }
+            case MenuEntry::Kind::item: {
+                QAction* action = menu_.addAction(QString::fromStdString(entry.title));
+                action->setEnabled(entry.enabled);
+                action->setCheckable(entry.checkable);
+                action->setChecked(entry.checked);
+                if (!entry.keyEquivalent.empty()) {
+                    action->setShortcut(
+                        QKeySequence(QStringLiteral("Ctrl+") +
+                                     QString::fromStdString(entry.keyEquivalent).toUpper()));
+                }
+                const MenuCommand command = entry.command;
+                QObject::connect(action, &QAction::triggered, this, [this, command] {
+                    switch (command) {
+                        case MenuCommand::toggleShowsName:
+                            toggleShowsName();
+                            break;
+                        case MenuCommand::toggleLoginItem:
+                            toggleLoginItem();
+                            break;
+                        case MenuCommand::openVPNSettings:
+                            openVPNSettings();
+                            break;
+                        case MenuCommand::showAbout:
+                            showAbout();
+                            break;
+                        case MenuCommand::quit:
+                            QCoreApplication::quit();
+                            break;
+                        case MenuCommand::none:
+                            break;
+                    }
+                });
+                break;
+            }
+        }
+    }
+}
+
+void AppDelegate::menuWillOpen() {
+    manager_.setMenuIsOpen(true);
+}
+
+void AppDelegate::menuDidClose() {
+    manager_.setMenuIsOpen(false);
+}
+
+void AppDelegate::toggleShowsName() {
+    defaults_.setBoolean(Preferences::showsNameKey, !showsName());
+    updateStatusItem();
+}
+
+void AppDelegate::toggleLoginItem() {
+    LoginItem& item = context_.loginItem;
+    const auto error =
+        item.status() == LoginItem::Status::enabled ? item.unregisterApp() : item.registerApp();
+    if (error) context_.dialogs.showError(*error);
+}
+
+void AppDelegate::showAbout() {
+    context_.dialogs.showAbout();
+}
+
+void AppDelegate::openVPNSettings() {
+    ProgramLauncher& programs = context_.programs;
+    const auto settings = NetworkSettings::choose(
+        [&](const std::string& program) { return programs.isInstalled(program); });
+    if (settings) programs.startDetached(*settings);
+}
+
+void AppDelegate::showWelcome() {
+    const WelcomeNotice notice =
+        welcomeNotice(iconIsVisible(), context_.hasMenuBarSettings,
+                      context_.loginItem.status() == LoginItem::Status::enabled);
+    const std::size_t answer = context_.dialogs.runAlert(notice.alert);
+    if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
+}
+
+}  // namespace keelbar

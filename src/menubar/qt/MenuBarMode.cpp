@@ -1,0 +1,36 @@
+#include "MenuBarMode.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "AppDelegate.h"
+#include "MenuBarPlatform.h"
+#include "QtDialogs.h"
+
+namespace keelbar {
+
+int runMenuBarMode(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Keelbar"));
+    QApplication::setApplicationName(QStringLiteral("Keelbar"));
+    QApplication::setApplicationVersion(QStringLiteral(KEELBAR_VERSION));
+    // The program lives in the tray: closing a dialog must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MenuBarPlatform platform;
+    QtDialogs dialogs;
+    AppDelegate delegate({platform.host.services(),
+                          {platform.timer, platform.changes},
+                          platform.defaults,
+                          *platform.loginItem,
+                          *platform.installer,
+                          platform.mainQueue,
+                          dialogs,
+                          platform.programs,
+                          MenuBarPlatform::hasMenuBarSettings});
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return QApplication::exec();
+}
+
+}  // namespace keelbar

@@ -1,0 +1,51 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace keelbar {
+
+std::size_t QtDialogs::runAlert(const AlertContent& alert) {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Keelbar"));
+    box.setIcon(QMessageBox::Information);
+    box.setText(QString::fromStdString(alert.messageText));
+    box.setInformativeText(QString::fromStdString(alert.informativeText));
+    std::vector<QPushButton*> buttons;
+    for (const auto& title : alert.buttons) {
+        buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+    }
+    if (!buttons.empty()) {
+        box.setDefaultButton(buttons.front());
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return i;
+    }
+    return buttons.empty() ? 0 : buttons.size() - 1;
+}
+
+void QtDialogs::showError(const std::string& description) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Keelbar"),
+                    QStringLiteral("The operation couldn\u2019t be completed."), QMessageBox::Ok);
+    box.setInformativeText(QString::fromStdString(description));
+    box.exec();
+}
+
+void QtDialogs::showAbout() {
+    const QString credits =
+        QStringLiteral("<p align=\"center\"><small>Developed by <a href=\"%1\">%2</a></small></p>")
+            .arg(QStringLiteral(KEELBAR_MAKER_URL).toHtmlEscaped(),
+                 QStringLiteral(KEELBAR_MAKER_DOMAIN).toHtmlEscaped());
+    const QString text = QStringLiteral(
+                             "<p align=\"center\"><b>Keelbar</b></p>"
+                             "<p align=\"center\">Version %1</p>")
+                             .arg(QStringLiteral(KEELBAR_VERSION)) +
+                         credits;
+    QMessageBox::about(nullptr, QStringLiteral("About Keelbar"), text);
+}
+
+}  // namespace keelbar

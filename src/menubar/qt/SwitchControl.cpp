@@ -1,0 +1,48 @@
+#include "SwitchControl.h"
+
+#include <QPainter>
+
+#include "QtColours.h"
+
+namespace keelbar {
+
+SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize SwitchControl::sizeHint() const {
+    return {38, 22};
+}
+
+bool SwitchControl::hitButton(const QPoint& position) const {
+    return rect().contains(position);
+}
+
+void SwitchControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    const QPalette& pal = palette();
+    QColor fill = isChecked() ? QtColours::resolve({SemanticColour::systemGreen}, pal)
+                              : QtColours::resolve({SemanticColour::label, 0.18}, pal);
+    QColor knob = Qt::white;
+    if (!isEnabled()) {
+        fill.setAlphaF(fill.alphaF() * 0.45f);
+        knob.setAlphaF(0.75f);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(track, radius, radius);
+    const double inset = 2;
+    const double diameter = track.height() - 2 * inset;
+    const double x = isChecked() ? track.right() - inset - diameter : track.left() + inset;
+    painter.setBrush(QColor(0, 0, 0, 40));
+    painter.drawEllipse(QRectF(x, track.top() + inset + 0.5, diameter, diameter));
+    painter.setBrush(knob);
+    painter.drawEllipse(QRectF(x, track.top() + inset, diameter, diameter));
+}
+
+}  // namespace keelbar

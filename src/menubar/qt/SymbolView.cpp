@@ -1,0 +1,31 @@
+#include "SymbolView.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "Symbols.h"
+
+namespace keelbar {
+
+SymbolView::SymbolView(std::string name, double pointSize, double weight, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), pointSize_(pointSize), weight_(weight) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolView::setTint(const QColor& tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
+}
+
+QSize SymbolView::sizeHint() const {
+    const QSizeF size = Symbols::size(pointSize_);
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Symbols::draw(painter, name_, QRectF(rect()), tint_, weight_);
+}
+
+}  // namespace keelbar

@@ -1,0 +1,87 @@
+#include "Symbols.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <algorithm>
+
+namespace keelbar::Symbols {
+
+namespace {
+
+constexpr double aspect = 0.84;
+
+// The shield's outline in a box of the symbol's size.
+QPainterPath shield(const QRectF& r) {
+    const auto at = [&](double x, double y) {
+        return QPointF(r.left() + x * r.width(), r.top() + y * r.height());
+    };
+    QPainterPath path;
+    path.moveTo(at(0.5, 0.02));
+    path.cubicTo(at(0.66, 0.13), at(0.82, 0.16), at(0.97, 0.17));
+    path.cubicTo(at(0.98, 0.56), at(0.84, 0.83), at(0.5, 0.98));
+    path.cubicTo(at(0.16, 0.83), at(0.02, 0.56), at(0.03, 0.17));
+    path.cubicTo(at(0.18, 0.16), at(0.34, 0.13), at(0.5, 0.02));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath lock(const QRectF& r) {
+    const double w = r.width();
+    const double h = r.height();
+    QPainterPath body;
+    const QRectF bodyRect(r.left() + 0.31 * w, r.top() + 0.47 * h, 0.38 * w, 0.27 * h);
+    body.addRoundedRect(bodyRect, 0.05 * w, 0.05 * w);
+    QPainterPath arc;
+    const QRectF ring(r.left() + 0.375 * w, r.top() + 0.27 * h, 0.25 * w, 0.36 * h);
+    arc.arcMoveTo(ring, 180);
+    arc.arcTo(ring, 180, -180);
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.085 * w);
+    stroker.setCapStyle(Qt::FlatCap);
+    return body.united(stroker.createStroke(arc));
+}
+
+QRectF fitted(const QRectF& box) {
+    const double height = std::min(box.height(), box.width() / aspect);
+    const double width = height * aspect;
+    return {box.center().x() - width / 2, box.center().y() - height / 2, width, height};
+}
+
+}  // namespace
+
+bool exists(std::string_view name) {
+    return name == "shield" || name == "shield.lefthalf.filled" || name == "lock.shield.fill";
+}
+
+QSizeF size(double pointSize) {
+    const double height = pointSize * 1.15;
+    return {height * aspect, height};
+}
+
+void draw(QPainter& painter, std::string_view name, const QRectF& box, const QColor& colour,
+          double weight) {
+    const QRectF r = fitted(box);
+    const QPainterPath outline = shield(r);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double stroke = std::max(1.0, r.height() * 0.075 * weight);
+    // Strokes are drawn inside the outline so that every symbol has the same extent.
+    const QPainterPath inner = [&] {
+        QPainterPathStroker stroker;
+        stroker.setWidth(stroke * 2);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        return outline.intersected(stroker.createStroke(outline));
+    }();
+    if (name == "lock.shield.fill") {
+        painter.fillPath(outline.subtracted(lock(r)), colour);
+    } else if (name == "shield.lefthalf.filled") {
+        QPainterPath left;
+        left.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
+        painter.fillPath(outline.intersected(left).united(inner), colour);
+    } else {
+        painter.fillPath(inner, colour);
+    }
+    painter.restore();
+}
+
+}  // namespace keelbar::Symbols
