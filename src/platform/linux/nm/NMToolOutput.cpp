@@ -122,13 +122,23 @@ std::string renderList(const std::vector<NMConnection>& connections,
     out += '\n';
     for (const NMConnection* connection : listed) {
         const std::string kind = kindLabel(*connection);
+        std::string status{"("};
+        status += statusWord(activeFor(connection->uuid, active));
+        status += ')';
+        std::string name{"\""};
+        name += singleLine(connection->id);
+        name += '"';
+
         out += "* ";
-        appendPadded(out, "(" + std::string(statusWord(activeFor(connection->uuid, active))) + ")",
-                     17);
+        appendPadded(out, status, 17);
         out += connection->uuid;
-        out += " VPN (" + kind + ") ";
-        appendPadded(out, "\"" + singleLine(connection->id) + "\"", 27);
-        out += "[VPN:" + kind + "]\n";
+        out += " VPN (";
+        out += kind;
+        out += ") ";
+        appendPadded(out, name, 27);
+        out += "[VPN:";
+        out += kind;
+        out += "]\n";
     }
     return out;
 }
@@ -140,7 +150,11 @@ std::string renderStatus(const std::optional<NMActiveConnection>& active,
     if (active && active->state == NMActiveState::activated && !ipv4Addresses.empty()) {
         out += "  IPv4 : <dictionary> {\n    Addresses : <array> {\n";
         for (std::size_t index = 0; index < ipv4Addresses.size(); ++index) {
-            out += "      " + std::to_string(index) + " : " + ipv4Addresses[index] + "\n";
+            out += "      ";
+            out += std::to_string(index);
+            out += " : ";
+            out += ipv4Addresses[index];
+            out += '\n';
         }
         out += "    }\n  }\n";
     }
