@@ -1,5 +1,6 @@
 #include "SwitchControl.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "QtColours.h"
@@ -14,6 +15,13 @@ SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
 
 QSize SwitchControl::sizeHint() const {
     return {38, 22};
+}
+
+void SwitchControl::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+    }
 }
 
 bool SwitchControl::hitButton(const QPoint& position) const {

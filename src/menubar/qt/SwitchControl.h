@@ -1,6 +1,7 @@
 #pragma once
 // An on/off switch: a rounded track with a sliding knob, green when on. Clicking it flips
-// it; `clicked` then tells the new state.
+// it; `clicked` then tells the new state. A disabled switch lets clicks through to the view
+// beneath it.
 
 #include <QAbstractButton>
 
@@ -14,6 +15,7 @@ class SwitchControl : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void changeEvent(QEvent* event) override;
 };
 
 }  // namespace keelbar

@@ -1,0 +1,311 @@
+#include "AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QWidgetAction>
+
+#include "MenuBarFakes.h"
+
+namespace keelbar {
+namespace {
+
+using testing::FakeMenuBarPlatform;
+using testing::listLine;
+
+const std::string officeID = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string homeID = "3F1B8E2A-5C4D-4E6F-8A9B-0C1D2E3F4A5B";
+const std::string travelID = "9D7C5B3A-1E2F-4A6B-8C0D-2E4F6A8B0C1D";
+
+class AppDelegateFixture : public ::testing::Test {
+  protected:
+    void threeConfigurations(const std::string& officeStatus = "Disconnected") {
+        fake.model.tool.listOutput = listLine(officeStatus, officeID, "Office") +
+                                     listLine("Disconnected", homeID, "Home Lab") +
+                                     listLine("Disconnected", travelID, "Travel");
+    }
+    // The menu's items as texts; rows are "row:<name>", separators "-".
+    static std::vector<std::string> items(QMenu& menu) {
+        std::vector<std::string> result;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                result.push_back("-");
+            } else if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
+                auto* row = static_cast<VPNRowView*>(widget->defaultWidget());
+                result.push_back("row:" + row->service()->name);
+            } else {
+                result.push_back(action->text().toStdString());
+            }
+        }
+        return result;
+    }
+    static QAction* find(QMenu& menu, const char* title) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QString::fromUtf8(title)) return action;
+        }
+        return nullptr;
+    }
+
+    FakeMenuBarPlatform fake;
+};
+
+TEST_F(AppDelegateFixture, WithoutConfigurationsTheMenuHoldsTheNoticeAndTheCommands) {
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    EXPECT_EQ(items(delegate.menu()),
+              (std::vector<std::string>{"No VPN configurations found", "-", "Show Name in Menu Bar",
+                                        "Open at Login", "VPN Settings\u2026", "-", "About Keelbar",
+                                        "Quit Keelbar"}));
+    EXPECT_FALSE(delegate.menu().actions().front()->isEnabled());
+    EXPECT_TRUE(delegate.rows().empty());
+    ASSERT_TRUE(delegate.statusItem().look().has_value());
+    EXPECT_EQ(delegate.statusItem().look()->symbolName, "shield");
+}
+
+TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    EXPECT_EQ(items(delegate.menu()),
+              (std::vector<std::string>{
+                  "row:Office", "row:Home Lab", "row:Travel", "-", "Show Name in Menu Bar",
+                  "Open at Login", "VPN Settings\u2026", "-", "About Keelbar", "Quit Keelbar"}));
+    ASSERT_EQ(delegate.rows().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(delegate.rows()[i]->service(), delegate.manager().services[i]);
+    }
+}
+
+TEST_F(AppDelegateFixture, EveryOpeningRefreshesAndBuildsFreshRows) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    const QPointer<VPNRowView> first = delegate.rows().front();
+    const auto listsBefore = fake.model.tool.callsOf("list").size();
+    delegate.menuNeedsUpdate();
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), listsBefore + 1);
+    ASSERT_EQ(delegate.rows().size(), 3u);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(delegate.rows().front()->service(), delegate.manager().services.front());
+}
+
+TEST_F(AppDelegateFixture, OnlyQuitCarriesAKeyEquivalent) {
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    for (QAction* action : delegate.menu().actions()) {
+        if (action->text() == "Quit Keelbar") {
+            EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        } else {
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        }
+    }
+}
+
+TEST_F(AppDelegateFixture, ShowNameTogglesTheStoredValueAndTheTitleAtOnce) {
+    threeConfigurations("Connected");
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    EXPECT_TRUE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
+    EXPECT_EQ(delegate.statusItem().title(), "Office");
+    find(delegate.menu(), "Show Name in Menu Bar")->trigger();
+    EXPECT_EQ(fake.defaults.values["showsName"], false);
+    EXPECT_EQ(delegate.statusItem().title(), "");
+    EXPECT_EQ(delegate.statusItem().tray().toolTip(), "VPN connected: Office");
+    delegate.menuNeedsUpdate();
+    EXPECT_FALSE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
+    find(delegate.menu(), "Show Name in Menu Bar")->trigger();
+    EXPECT_EQ(fake.defaults.values["showsName"], true);
+    EXPECT_EQ(delegate.statusItem().title(), "Office");
+}
+
+TEST_F(AppDelegateFixture, ANonBooleanShowsNameCountsAsTrue) {
+    threeConfigurations("Connected");
+    fake.defaults.values["showsName"] = std::nullopt;
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(delegate.statusItem().title(), "Office");
+}
+
+TEST_F(AppDelegateFixture, OpenAtLoginFollowsTheLoginItemAndSwitchesIt) {
+    fake.defaults.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    for (const auto status : {LoginItem::Status::notRegistered, LoginItem::Status::requiresApproval,
+                              LoginItem::Status::notFound}) {
+        fake.loginItem.current = status;
+        delegate.menuNeedsUpdate();
+        EXPECT_FALSE(find(delegate.menu(), "Open at Login")->isChecked());
+    }
+    find(delegate.menu(), "Open at Login")->trigger();
+    EXPECT_EQ(fake.loginItem.registrations, 1);
+    delegate.menuNeedsUpdate();
+    EXPECT_TRUE(find(delegate.menu(), "Open at Login")->isChecked());
+    find(delegate.menu(), "Open at Login")->trigger();
+    EXPECT_EQ(fake.loginItem.unregistrations, 1);
+    EXPECT_TRUE(fake.dialogs.errors.empty());
+}
+
+TEST_F(AppDelegateFixture, AFailedLoginItemChangeShowsTheErrorAlert) {
+    fake.defaults.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.loginItem.error = "The login item could not be written.";
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.toggleLoginItem();
+    EXPECT_EQ(fake.dialogs.errors,
+              std::vector<std::string>{"The login item could not be written."});
+}
+
+TEST_F(AppDelegateFixture, SettingsAboutAndQuitReachTheirTargets) {
+    fake.programs.installed = {{"gnome-control-center", true}};
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    find(delegate.menu(), "VPN Settings\u2026")->trigger();
+    EXPECT_EQ(fake.programs.started,
+              (std::vector<ProgramInvocation>{{"gnome-control-center", {"network"}}}));
+    find(delegate.menu(), "About Keelbar")->trigger();
+    EXPECT_EQ(fake.dialogs.abouts, 1);
+    fake.programs.installed.clear();
+    delegate.openVPNSettings();
+    EXPECT_EQ(fake.programs.started.size(), 1u);
+}
+
+TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    fake.model.timer.scheduled.clear();
+    delegate.menu().popup(QPoint(10, 10));
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    EXPECT_EQ(delegate.rows().size(), 3u);
+    delegate.menu().hide();
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+    // The refresh before the build plans 1 s (menu still closed: 5 s), then open 1 s, close 5 s.
+    EXPECT_EQ(fake.model.timer.scheduled, (std::vector<double>{5, 1, 5}));
+}
+
+TEST_F(AppDelegateFixture, ARowGrowingInTheOpenMenuGrowsTheMenu) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menu().popup(QPoint(10, 10));
+    const int before = delegate.menu().sizeHint().height();
+    const auto& office = delegate.manager().services.front();
+    office->status = VPNStatus::connected;
+    office->address = "10.8.0.2";
+    delegate.manager().onChange();
+    EXPECT_EQ(delegate.rows().front()->height(), 60);
+    EXPECT_EQ(delegate.menu().sizeHint().height(), before + 14);
+    QDir().mkpath(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR));
+    delegate.menu().grab().save(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR "/menu-three.png"));
+    delegate.menu().hide();
+}
+
+TEST_F(AppDelegateFixture, LaunchDrawsTheStatusItemThroughTheHandlerBeforeAnyDuty) {
+    threeConfigurations("Connected");
+    AppDelegate delegate(fake.context());
+    EXPECT_FALSE(delegate.statusItem().look().has_value());
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate.manager().isMonitoring());
+    ASSERT_TRUE(delegate.statusItem().look().has_value());
+    EXPECT_EQ(delegate.statusItem().look()->symbolName, "lock.shield.fill");
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), 1u);
+    EXPECT_EQ(delegate.statusItem().tray().toolTip(), "VPN connected: Office");
+}
+
+TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
+    {
+        AppDelegate delegate(fake.context());
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(fake.installer.ejects, 1);
+        EXPECT_EQ(fake.loginItem.registrations, 1);
+        EXPECT_EQ(fake.defaults.writes,
+                  (std::vector<std::string>{"didSetUpLoginItem", "welcomed"}));
+        ASSERT_EQ(fake.mainQueue.queued.size(), 1u);
+        EXPECT_EQ(fake.mainQueue.queued.front().delay, 1.0);
+        EXPECT_TRUE(fake.dialogs.alerts.empty());
+        fake.mainQueue.runAll();
+        ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
+        const AlertContent& alert = fake.dialogs.alerts.front();
+        EXPECT_EQ(alert.messageText, "Keelbar is running");
+        // Offscreen there is no tray, so the icon counts as hidden.
+        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
+        EXPECT_NE(alert.informativeText.find("It opens at login."), std::string::npos);
+        EXPECT_EQ(fake.installer.moveOffers, 0);
+    }
+    AppDelegate second(fake.context());
+    second.applicationDidFinishLaunching();
+    EXPECT_EQ(fake.loginItem.registrations, 1);
+    EXPECT_TRUE(fake.mainQueue.queued.empty());
+    EXPECT_EQ(fake.installer.ejects, 2);
+}
+
+TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
+    fake.loginItem.error = "no";
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    fake.mainQueue.runAll();
+    EXPECT_TRUE(fake.dialogs.errors.empty());
+    EXPECT_EQ(fake.defaults.values["didSetUpLoginItem"], true);
+    EXPECT_EQ(fake.dialogs.alerts.front().informativeText.find("It opens at login."),
+              std::string::npos);
+}
+
+TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuAtThePointer) {
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    fake.dialogs.answer = 0;
+    fake.mainQueue.runAll();
+    EXPECT_TRUE(delegate.menu().isVisible());
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    delegate.menu().hide();
+}
+
+TEST_F(AppDelegateFixture, ChoosingOKDoesNothingMore) {
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    fake.dialogs.answer = 1;
+    fake.mainQueue.runAll();
+    EXPECT_FALSE(delegate.menu().isVisible());
+}
+
+TEST_F(AppDelegateFixture, AProgramNotInstalledOffersTheMoveAndLeavesTheFirstRunKeys) {
+    fake.installer.installed = false;
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(fake.installer.moveOffers, 0);
+    fake.mainQueue.runAll();
+    EXPECT_EQ(fake.installer.moveOffers, 1);
+    EXPECT_EQ(fake.installer.ejects, 0);
+    EXPECT_EQ(fake.loginItem.registrations, 0);
+    EXPECT_TRUE(fake.defaults.values.empty());
+    EXPECT_TRUE(fake.dialogs.alerts.empty());
+}
+
+TEST_F(AppDelegateFixture, ScheduledWorkOutlivingTheDelegateDoesNothing) {
+    {
+        AppDelegate delegate(fake.context());
+        delegate.applicationDidFinishLaunching();
+    }
+    fake.mainQueue.runAll();
+    EXPECT_TRUE(fake.dialogs.alerts.empty());
+}
+
+TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context());
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    delegate.rows()[1]->toggle().click();
+    EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
+    EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
+    EXPECT_EQ(delegate.statusItem().look()->symbolName, "shield.lefthalf.filled");
+}
+
+}  // namespace
+}  // namespace keelbar

@@ -1,0 +1,120 @@
+#pragma once
+// Fakes of the desktop seams the menu-bar application is given, on top of the model's shared
+// fakes, bundled into one context.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "MenuBarContext.h"
+
+namespace keelbar::testing {
+
+class FakeUserDefaults : public UserDefaults {
+  public:
+    std::optional<bool> storedBoolean(const std::string& key) override {
+        const auto found = values.find(key);
+        return found == values.end() ? std::nullopt : found->second;
+    }
+    void setBoolean(const std::string& key, bool value) override {
+        values[key] = value;
+        writes.push_back(key);
+    }
+    // A key holding none stands for a stored value that is not a boolean.
+    std::map<std::string, std::optional<bool>> values;
+    std::vector<std::string> writes;
+};
+
+class FakeLoginItem : public LoginItem {
+  public:
+    Status status() override { return current; }
+    std::optional<std::string> registerApp() override {
+        ++registrations;
+        if (error) return error;
+        current = Status::enabled;
+        return std::nullopt;
+    }
+    std::optional<std::string> unregisterApp() override {
+        ++unregistrations;
+        if (error) return error;
+        current = Status::notRegistered;
+        return std::nullopt;
+    }
+    Status current = Status::notRegistered;
+    std::optional<std::string> error;
+    int registrations = 0;
+    int unregistrations = 0;
+};
+
+class FakeInstaller : public Installer {
+  public:
+    bool isInstalled() override { return installed; }
+    void ejectDiskImageIfAsked() override { ++ejects; }
+    void askToMove() override { ++moveOffers; }
+    bool installed = true;
+    int ejects = 0;
+    int moveOffers = 0;
+};
+
+class FakeMainQueue : public MainQueue {
+  public:
+    struct Work {
+        double delay;
+        std::function<void()> work;
+    };
+    void async(std::function<void()> work) override { queued.push_back({0, std::move(work)}); }
+    void after(Seconds delay, std::function<void()> work) override {
+        queued.push_back({delay.count(), std::move(work)});
+    }
+    void runAll() {
+        auto now = std::move(queued);
+        queued.clear();
+        for (auto& item : now) item.work();
+    }
+    std::vector<Work> queued;
+};
+
+class FakeDialogs : public Dialogs {
+  public:
+    std::size_t runAlert(const AlertContent& alert) override {
+        alerts.push_back(alert);
+        return answer;
+    }
+    void showError(const std::string& description) override { errors.push_back(description); }
+    void showAbout() override { ++abouts; }
+    std::vector<AlertContent> alerts;
+    std::size_t answer = 0;
+    std::vector<std::string> errors;
+    int abouts = 0;
+};
+
+class FakeProgramLauncher : public ProgramLauncher {
+  public:
+    bool isInstalled(const std::string& program) override { return installed.count(program) > 0; }
+    bool startDetached(const ProgramInvocation& invocation) override {
+        started.push_back(invocation);
+        return true;
+    }
+    std::map<std::string, bool> installed;
+    std::vector<ProgramInvocation> started;
+};
+
+struct FakeMenuBarPlatform {
+    FakePlatform model;
+    FakeUserDefaults defaults;
+    FakeLoginItem loginItem;
+    FakeInstaller installer;
+    FakeMainQueue mainQueue;
+    FakeDialogs dialogs;
+    FakeProgramLauncher programs;
+
+    MenuBarContext context() {
+        return {model.services(), model.monitor(), defaults, loginItem, installer,
+                mainQueue,        dialogs,         programs, false};
+    }
+};
+
+}  // namespace keelbar::testing
