@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -65,8 +66,28 @@ void refreshOwnWork(benchmark::State& state) {
     for (auto _ : state) manager.refresh();
 }
 
+// Refreshing a list of N configurations, all known from the refresh before.
+void refreshManyConfigurations(benchmark::State& state) {
+    std::string list;
+    for (long i = 0; i < state.range(0); ++i) {
+        char id[64];
+        std::snprintf(id, sizeof id, "%08lX-1D2F-4A5B-9C8D-7E6F5A4B3C2D", i);
+        list += std::string("* (Disconnected)   ") + id + " VPN (com.example.vpn) \"VPN " +
+                std::to_string(i) + "\"                   [VPN:com.example.vpn]\n";
+    }
+    ReplayToolRunner runner(list);
+    RefusingStarter starter;
+    keelbar::MonotonicUptimeClock uptime;
+    keelbar::SystemClock clock;
+    keelbar::VPNManager manager({runner, starter, uptime, clock});
+    manager.refresh();
+    for (auto _ : state) manager.refresh();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(refreshManyConfigurations)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(toolAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refreshWithTool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refreshOwnWork)->Unit(benchmark::kMicrosecond);

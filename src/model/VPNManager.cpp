@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 #include "CaseInsensitive.h"
 #include "VPNList.h"
@@ -45,13 +46,18 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
+    // The first service listed under an identifier keeps it, so a configuration keeps its
+    // object from refresh to refresh.
+    std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
+    known.reserve(services.size());
+    for (const auto& service : services) known.try_emplace(service->id(), service);
+
     std::vector<std::shared_ptr<VPNService>> fresh;
+    fresh.reserve(services.size());
     for (VPNList::Entry& entry : VPNList::load(context_)) {
-        auto existing = std::find_if(services.begin(), services.end(), [&](const auto& service) {
-            return service->id() == entry.id;
-        });
-        auto service = existing != services.end()
-                           ? *existing
+        const auto existing = known.find(entry.id);
+        auto service = existing != known.end()
+                           ? existing->second
                            : std::make_shared<VPNService>(context_, entry.id, entry.name);
         service->name = std::move(entry.name);
         service->apply(entry.status);
