@@ -65,7 +65,10 @@ std::optional<Entry> parseLine(std::string_view line) {
     ++at;
 
     // The lazy `.*?` stops at the first quote; neither it nor the name may cross a \r.
-    const std::size_t lineBreak = std::min(line.find_first_of("\r\n", at), line.size());
+    std::size_t lineBreak = at;
+    while (lineBreak < line.size() && line[lineBreak] != '\r' && line[lineBreak] != '\n') {
+        ++lineBreak;
+    }
     const std::size_t open = line.find('"', at);
     if (open == std::string_view::npos || open >= lineBreak) return std::nullopt;
 
