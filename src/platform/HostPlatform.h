@@ -11,14 +11,16 @@
 namespace keelbar {
 
 class HostPlatform {
-  public:
+public:
     HostPlatform();
+    ~HostPlatform();
+    HostPlatform(const HostPlatform&) = delete;
+    HostPlatform& operator=(const HostPlatform&) = delete;
+
     ServiceContext services();
 
-    // The network-configuration tool this build runs.
-    static std::string toolPath();
-
-  private:
+private:
+    std::shared_ptr<void> backend_;  // what the tool runner and starter work through, if anything
     std::unique_ptr<ToolRunner> tool_;
     std::unique_ptr<ConnectionStarter> starter_;
     MonotonicUptimeClock uptime_;
