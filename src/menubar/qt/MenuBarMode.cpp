@@ -23,7 +23,7 @@ int runMenuBarMode(int argc, char** argv) {
                           {platform.timer, platform.changes},
                           platform.defaults,
                           *platform.loginItem,
-                          *platform.installer,
+                          platform.installer,
                           platform.mainQueue,
                           dialogs,
                           platform.programs,

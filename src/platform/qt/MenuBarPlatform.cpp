@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "ExecutablePath.h"
-#include "NotABundleInstaller.h"
 #include "XdgAutostartLoginItem.h"
 
 namespace keelbar {
@@ -11,8 +10,6 @@ namespace keelbar {
 MenuBarPlatform::MenuBarPlatform()
     : loginItem(std::make_unique<XdgAutostartLoginItem>(
           XdgAutostartLoginItem::entryFileFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-          executablePath())),
-      // Programs here are not application bundles: wherever this one runs counts as installed.
-      installer(std::make_unique<NotABundleInstaller>()) {}
+          executablePath())) {}
 
 }  // namespace keelbar

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "HostPlatform.h"
-#include "Installer.h"
 #include "LoginItem.h"
+#include "MoverInstaller.h"
+#include "MoverLinuxSystem.h"
+#include "MoverQtDesktop.h"
 #include "QSettingsUserDefaults.h"
 #include "QtMainLoopTimer.h"
 #include "QtMainQueue.h"
@@ -28,7 +30,11 @@ class MenuBarPlatform {
     QSettingsUserDefaults defaults;
     QtProgramLauncher programs;
     std::unique_ptr<LoginItem> loginItem;
-    std::unique_ptr<Installer> installer;
+    // The desktop goes first when these are destroyed: it waits for a background eject, which
+    // still uses the system.
+    MoverLinuxSystem moverSystem;
+    MoverQtDesktop moverDesktop;
+    MoverInstaller installer{moverSystem, moverDesktop};
     // No system settings pane for menu-bar icons exists on this host.
     static constexpr bool hasMenuBarSettings = false;
 };
