@@ -1,0 +1,103 @@
+// What the command line shows when the network tool misbehaves: the real process runner
+// runs small shell tools, so the faults happen for real; the clocks are fakes, so nothing
+// here waits on the command line's own timers.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CLI.h"
+#include "FakePlatform.h"
+#include "ProcessToolRunner.h"
+#include "ToolConnectionStarter.h"
+
+namespace keelbar {
+namespace {
+
+const std::string office =
+    "* (Connected)      6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D VPN (x) \"Office\" [VPN:x]";
+
+struct FaultCase {
+    const char* what;
+    std::string tool;  // the body of a /bin/sh script
+    std::string listing;
+
+    friend std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.what; }
+};
+
+class ToolFault : public ::testing::TestWithParam<FaultCase> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/keelbar-tool-fault-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string tool(const std::string& body) {
+        const std::string path = folder_ + "/tool";
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    }
+
+    // Runs the command line with the real runner and starter on `path`.
+    int run(const std::string& path, const std::string& command, std::vector<std::string> words) {
+        ProcessToolRunner runner(path);
+        ToolConnectionStarter starter(path);
+        ServiceContext context{runner, starter, fakes.uptime, fakes.clock};
+        return CLI::run(command, words, context, out, err);
+    }
+
+    testing::FakePlatform fakes;
+    std::string folder_;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_P(ToolFault, TheListingShowsWhatCouldBeRead) {
+    EXPECT_EQ(run(tool(GetParam().tool), "--list", {}), 0);
+    EXPECT_EQ(out.str(), GetParam().listing);
+    EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ToolFault,
+    ::testing::Values(
+        FaultCase{"exits non-zero", "echo '" + office + "'; exit 7", "Office\tConnected · 0:00\n"},
+        FaultCase{"killed half-way through its output",
+                  "echo '" + office + "'; kill -9 $$; echo '* (Connected) never'",
+                  "Office\tConnected · 0:00\n"},
+        FaultCase{"prints 50 MB before the line that counts",
+                  "head -c 50000000 /dev/zero | tr '\\000' 'x'; echo; echo '" + office + "'",
+                  "Office\tConnected · 0:00\n"},
+        FaultCase{"invalid UTF-8 and NUL bytes in a name",
+                  "printf '* (Disconnected) 6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D \"A\\377\\000B\" "
+                  "[x]\\n'",
+                  std::string("A\xEF\xBF\xBD\0B\tNot connected\n", 21)},
+        FaultCase{"closes its output early and keeps running",
+                  "echo '" + office + "'; exec >&-; sleep 0.3", "Office\tConnected · 0:00\n"}));
+
+TEST_F(ToolFault, AMissingToolLeavesNoConfigurations) {
+    const std::string missing = folder_ + "/missing";
+    EXPECT_EQ(run(missing, "--list", {}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run(missing, "--connect", {"Office"}), 2);
+    EXPECT_EQ(err.str(), "No single VPN matches \"Office\". Available: \n");
+    EXPECT_TRUE(fakes.clock.slept.empty());
+}
+
+TEST_F(ToolFault, AToolThatRefusesEveryStartEndsTheConnectAtOnce) {
+    const std::string path = tool(
+        "[ \"$2\" = start ] && exit 1\n"
+        "echo '* (Disconnected) 6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D \"Office\" [x]'");
+    EXPECT_EQ(run(path, "--connect", {"office"}), 1);
+    EXPECT_EQ(out.str(), "Office\tCouldn’t connect\n");
+    EXPECT_TRUE(fakes.clock.slept.empty());
+}
+
+}  // namespace
+}  // namespace keelbar
