@@ -12,8 +12,11 @@
 #include <set>
 #include <string>
 
+#include "MonotonicUptimeClock.h"
 #include "ProcessToolRunner.h"
+#include "SystemClock.h"
 #include "ToolConnectionStarter.h"
+#include "VPNManager.h"
 
 namespace keelbar {
 namespace {
@@ -129,14 +132,14 @@ TEST_F(SubprocessTest, TheToolInheritsNoDescriptorOfOurs) {
     for (const int fd : seen) EXPECT_TRUE(inheritable.count(fd)) << "descriptor " << fd;
 }
 
-TEST_F(SubprocessTest, TenThousandRunsLeakNoDescriptorAndNoChild) {
+TEST_F(SubprocessTest, TenThousandRefreshesLeakNoDescriptorAndNoChild) {
     const auto before = openDescriptors();
-    ProcessToolRunner runner("/bin/true");
+    ProcessToolRunner runner("/bin/echo");
     ToolConnectionStarter starter("/bin/true");
-    for (int i = 0; i < 5'000; ++i) {
-        runner.run({"--nc", "list"});
-        starter.start("ID");
-    }
+    MonotonicUptimeClock uptime;
+    SystemClock clock;
+    VPNManager manager({runner, starter, uptime, clock});
+    for (int i = 0; i < 10'000; ++i) manager.refresh();
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
