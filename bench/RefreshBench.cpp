@@ -1,15 +1,20 @@
 // One refresh against the stand-in tool, next to running the tool alone and next to the
 // program's own work on the same output (parsing, merging, reconciling) without a process.
+// The runs with the tool also count the CPU time of the tool's processes per iteration
+// ("childCPU_us").
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "ManyConfigurations.h"
 #include "MonotonicUptimeClock.h"
 #include "ProcessToolRunner.h"
+#include "RefusingStarter.h"
+#include "ReplayToolRunner.h"
 #include "Subprocess.h"
 #include "SystemClock.h"
 #include "ToolConnectionStarter.h"
@@ -17,22 +22,10 @@
 
 namespace {
 
+using keelbar::bench::RefusingStarter;
+using keelbar::bench::ReplayToolRunner;
+
 const std::string tool = KEELBAR_BENCH_TOOL;
-
-// Serves recorded tool output, so only the program's own work is measured.
-class ReplayToolRunner : public keelbar::ToolRunner {
-  public:
-    explicit ReplayToolRunner(std::string list) : list_(std::move(list)) {}
-    std::string run(const std::vector<std::string>&) override { return list_; }
-
-  private:
-    std::string list_;
-};
-
-class RefusingStarter : public keelbar::ConnectionStarter {
-  public:
-    bool start(const std::string&) override { return false; }
-};
 
 void useScratchState() {
     static const std::string path =
@@ -40,10 +33,27 @@ void useScratchState() {
     setenv("KEELBAR_STANDIN_STATE", path.c_str(), 1);
 }
 
+// User and system CPU time of the waited-for children so far, in microseconds.
+double childrenCPUMicroseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto micros = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+void countChildrenCPU(benchmark::State& state, double before) {
+    state.counters["childCPU_us"] =
+        benchmark::Counter(childrenCPUMicroseconds() - before, benchmark::Counter::kAvgIterations);
+}
+
 void toolAlone(benchmark::State& state) {
     useScratchState();
+    const double before = childrenCPUMicroseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true));
+    countChildrenCPU(state, before);
 }
 
 void refreshWithTool(benchmark::State& state) {
@@ -53,7 +63,9 @@ void refreshWithTool(benchmark::State& state) {
     keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
     keelbar::VPNManager manager({runner, starter, uptime, clock});
+    const double before = childrenCPUMicroseconds();
     for (auto _ : state) manager.refresh();
+    countChildrenCPU(state, before);
 }
 
 void refreshOwnWork(benchmark::State& state) {
@@ -68,14 +80,7 @@ void refreshOwnWork(benchmark::State& state) {
 
 // Refreshing a list of N configurations, all known from the refresh before.
 void refreshManyConfigurations(benchmark::State& state) {
-    std::string list;
-    for (long i = 0; i < state.range(0); ++i) {
-        char id[64];
-        std::snprintf(id, sizeof id, "%08lX-1D2F-4A5B-9C8D-7E6F5A4B3C2D", i);
-        list += std::string("* (Disconnected)   ") + id + " VPN (com.example.vpn) \"VPN " +
-                std::to_string(i) + "\"                   [VPN:com.example.vpn]\n";
-    }
-    ReplayToolRunner runner(list);
+    ReplayToolRunner runner(keelbar::bench::manyConfigurations(state.range(0)));
     RefusingStarter starter;
     keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;

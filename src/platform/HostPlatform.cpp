@@ -46,6 +46,8 @@ HostPlatform::HostPlatform()
 
 HostPlatform::~HostPlatform() = default;
 
-ServiceContext HostPlatform::services() { return {*tool_, *starter_, uptime_, clock_}; }
+ServiceContext HostPlatform::services() {
+    return {*tool_, *starter_, uptime_, clock_};
+}
 
 }  // namespace keelbar

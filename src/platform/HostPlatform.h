@@ -11,7 +11,7 @@
 namespace keelbar {
 
 class HostPlatform {
-public:
+  public:
     HostPlatform();
     ~HostPlatform();
     HostPlatform(const HostPlatform&) = delete;
@@ -19,7 +19,7 @@ public:
 
     ServiceContext services();
 
-private:
+  private:
     std::shared_ptr<void> backend_;  // what the tool runner and starter work through, if anything
     std::unique_ptr<ToolRunner> tool_;
     std::unique_ptr<ConnectionStarter> starter_;
