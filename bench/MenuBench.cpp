@@ -1,0 +1,97 @@
+// Rebuilding the tray menu as it is about to show, for N configurations: the refresh (over
+// recorded tool output), one row per configuration and the commands; and the same followed
+// by the menu's layout of all its items, as showing it does. Runs on Qt's offscreen platform
+// with HOME and the XDG folders in a temporary folder.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "AppDelegate.h"
+#include "InstalledInstaller.h"
+#include "ManyConfigurations.h"
+#include "MenuBarPlatform.h"
+#include "Preferences.h"
+#include "QtDialogs.h"
+#include "ReplayToolRunner.h"
+
+namespace {
+
+using keelbar::bench::InstalledInstaller;
+using keelbar::bench::ReplayToolRunner;
+
+// A launched delegate whose tool lists `count` configurations; the first-run duties are
+// marked done, so that launching shows and writes nothing.
+class LaunchedMenu {
+  public:
+    explicit LaunchedMenu(long count) : tool_(keelbar::bench::manyConfigurations(count)) {
+        platform_.defaults.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
+        platform_.defaults.setBoolean(keelbar::Preferences::welcomedKey, true);
+        const keelbar::ServiceContext host = platform_.host.services();
+        delegate_ = std::make_unique<keelbar::AppDelegate>(keelbar::MenuBarContext{
+            {tool_, host.starter, host.uptime, host.clock},
+            {platform_.timer, platform_.changes},
+            platform_.defaults,
+            *platform_.loginItem,
+            installer_,
+            platform_.mainQueue,
+            dialogs_,
+            platform_.programs,
+            keelbar::MenuBarPlatform::hasMenuBarSettings});
+        delegate_->applicationDidFinishLaunching();
+        delegate_->menuNeedsUpdate();
+    }
+    keelbar::AppDelegate& delegate() { return *delegate_; }
+
+  private:
+    ReplayToolRunner tool_;
+    keelbar::MenuBarPlatform platform_;
+    InstalledInstaller installer_;
+    keelbar::QtDialogs dialogs_;
+    std::unique_ptr<keelbar::AppDelegate> delegate_;
+};
+
+void rebuildMenu(benchmark::State& state) {
+    LaunchedMenu menu(state.range(0));
+    for (auto _ : state) {
+        menu.delegate().menuNeedsUpdate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
+}
+
+void rebuildAndLayOutMenu(benchmark::State& state) {
+    LaunchedMenu menu(state.range(0));
+    for (auto _ : state) {
+        menu.delegate().menuNeedsUpdate();
+        menu.delegate().menu().adjustSize();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
+    state.counters["height_px"] = menu.delegate().menu().height();
+}
+
+}  // namespace
+
+BENCHMARK(rebuildMenu)->Arg(3)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildAndLayOutMenu)->Arg(3)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Keelbar"));
+    QApplication::setApplicationName(QStringLiteral("Keelbar"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

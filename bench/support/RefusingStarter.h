@@ -1,0 +1,15 @@
+#pragma once
+// A connection starter that refuses every start, for measurements that never switch.
+
+#include <string>
+
+#include "ConnectionStarter.h"
+
+namespace keelbar::bench {
+
+class RefusingStarter : public ConnectionStarter {
+  public:
+    bool start(const std::string&) override { return false; }
+};
+
+}  // namespace keelbar::bench
