@@ -1,0 +1,77 @@
+// A burst of network notifications against the manager and the real Qt one-shot timer: they
+// are coalesced into one refresh 0.3 s after the last of them.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "QtMainLoopTimer.h"
+#include "VPNManager.h"
+
+namespace keelbar {
+namespace {
+
+// The Qt timer, recording what it is asked to do and how often its action really ran.
+class RecordingTimer : public MainLoopTimer {
+  public:
+    void schedule(Seconds after, std::function<void()> action) override {
+        intervals.push_back(after.count());
+        timer_.schedule(after, [this, action = std::move(action)] {
+            ++fired;
+            action();
+        });
+    }
+    void cancel() override { timer_.cancel(); }
+
+    std::vector<double> intervals;
+    int fired = 0;
+
+  private:
+    QtMainLoopTimer timer_;
+};
+
+TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
+    testing::FakePlatform platform;
+    platform.tool.listOutput =
+        testing::listLine("Connected", "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D", "Office");
+    RecordingTimer timer;
+    VPNManager manager(platform.services(), {timer, platform.changes});
+    int redraws = 0;
+    manager.onChange = [&] { ++redraws; };
+    manager.startMonitoring();
+    ASSERT_EQ(platform.tool.callsOf("list").size(), 1u);
+    ASSERT_EQ(timer.intervals.size(), 1u);
+
+    constexpr int burst = 10'000;
+    for (int i = 0; i < burst; ++i) platform.changes.notify();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+
+    // Every notification replaced the one pending refresh; none ran yet.
+    ASSERT_EQ(timer.intervals.size(), 1u + burst);
+    EXPECT_EQ(timer.intervals.back(), 0.3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timer.fired, 0);
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 1u);
+
+    // Runs the event loop until the refresh came; the bound only keeps a fault from hanging.
+    const QDeadlineTimer bound(30'000);
+    while (timer.fired == 0 && !bound.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    const qint64 waited = sinceLast.elapsed();
+    EXPECT_EQ(timer.fired, 1);
+    EXPECT_GE(waited, 300);
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
+    EXPECT_EQ(redraws, 2);
+    // The refresh scheduled the next poll, as after any refresh with nothing happening.
+    EXPECT_EQ(timer.intervals.size(), 2u + burst);
+    EXPECT_EQ(timer.intervals.back(), 5.0);
+}
+
+}  // namespace
+}  // namespace keelbar
