@@ -126,8 +126,8 @@ class SilentNetworkManager {
 
 enum class Situation { noBus, noNetworkManager, silentNetworkManager };
 
-std::string nameOf(const ::testing::TestParamInfo<Situation>& info) {
-    switch (info.param) {
+const char* nameOf(Situation situation) {
+    switch (situation) {
         case Situation::noBus:
             return "NoSystemBus";
         case Situation::noNetworkManager:
@@ -136,6 +136,10 @@ std::string nameOf(const ::testing::TestParamInfo<Situation>& info) {
             return "NetworkManagerThatNeverAnswers";
     }
     return "Unknown";
+}
+
+void PrintTo(Situation situation, std::ostream* out) {
+    *out << nameOf(situation);
 }
 
 class NetworkManagerUnavailable : public ::testing::TestWithParam<Situation> {
@@ -227,7 +231,9 @@ TEST_P(NetworkManagerUnavailable, StartingAConnectionIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Situations, NetworkManagerUnavailable,
                          ::testing::Values(Situation::noBus, Situation::noNetworkManager,
                                            Situation::silentNetworkManager),
-                         nameOf);
+                         [](const ::testing::TestParamInfo<Situation>& situation) {
+                             return std::string(nameOf(situation.param));
+                         });
 
 }  // namespace
 }  // namespace keelbar
