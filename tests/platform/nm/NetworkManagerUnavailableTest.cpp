@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -58,6 +59,8 @@ class PrivateBus {
         const std::string printArgument = "--print-address=" + std::to_string(pipeFds[1]);
         pid_ = ::fork();
         if (pid_ == 0) {
+            // Also a test that crashes takes its bus with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::fcntl(pipeFds[1], F_SETFD, 0);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, STDIN_FILENO);
