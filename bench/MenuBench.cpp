@@ -30,16 +30,16 @@ class LaunchedMenu {
         platform_.defaults.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
         platform_.defaults.setBoolean(keelbar::Preferences::welcomedKey, true);
         const keelbar::ServiceContext host = platform_.host.services();
-        delegate_ = std::make_unique<keelbar::AppDelegate>(keelbar::MenuBarContext{
-            {tool_, host.starter, host.uptime, host.clock},
-            {platform_.timer, platform_.changes},
-            platform_.defaults,
-            *platform_.loginItem,
-            installer_,
-            platform_.mainQueue,
-            dialogs_,
-            platform_.programs,
-            keelbar::MenuBarPlatform::hasMenuBarSettings});
+        delegate_ = std::make_unique<keelbar::AppDelegate>(
+            keelbar::MenuBarContext{{tool_, host.starter, host.uptime, host.clock},
+                                    {platform_.timer, platform_.changes},
+                                    platform_.defaults,
+                                    *platform_.loginItem,
+                                    installer_,
+                                    platform_.mainQueue,
+                                    dialogs_,
+                                    platform_.programs,
+                                    keelbar::MenuBarPlatform::hasMenuBarSettings});
         delegate_->applicationDidFinishLaunching();
         delegate_->menuNeedsUpdate();
     }

@@ -111,7 +111,15 @@ void forkAndExec(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(posixSpawn)->ArgName("heldMB")->Arg(0)->Arg(200)->UseRealTime()->Unit(
-    benchmark::kMicrosecond);
-BENCHMARK(forkAndExec)->ArgName("heldMB")->Arg(0)->Arg(200)->UseRealTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(posixSpawn)
+    ->ArgName("heldMB")
+    ->Arg(0)
+    ->Arg(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(forkAndExec)
+    ->ArgName("heldMB")
+    ->Arg(0)
+    ->Arg(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,80 @@
+#!/bin/sh
+# The cost figures of one build, side by side in one run: the command line against the tool
+# (run-list-bench.sh), the program's own work per refresh next to the tool's run, posix_spawn
+# next to fork and exec from a large process, and the load of 1 000 configurations (parsing,
+# refreshing, rebuilding the menu). Each benchmark runs REPETITIONS times; the medians are
+# summed up at the end, each with the load average when it was taken.
+#
+# Usage: run-figures.sh BUILD_FOLDER [REPETITIONS] (5 by default). Writes only to a temporary
+# folder. The real-NetworkManager figures (run-nm-list-bench.sh, root) and the tray
+# application's idle and soak figures (run-tray-soak.sh, ten minutes) are separate.
+set -u
+build=${1:?usage: run-figures.sh BUILD_FOLDER [REPETITIONS]}
+build=$(cd "$build" && pwd) || exit 1
+repetitions=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$build/bin
+for program in keelbar_refresh_bench keelbar_spawn_bench keelbar_parse_bench keelbar_menu_bench; do
+    [ -x "$bin/$program" ] || { echo "no executable at $bin/$program"; exit 1; }
+done
+command -v jq >/dev/null 2>&1 || { echo "skipped: jq is not installed"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-figures.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
+export XDG_RUNTIME_DIR="$work/home" KEELBAR_STANDIN_STATE="$work/standin.state" TMPDIR="$work"
+
+load() { uptime | sed 's/.*load average: //'; }
+
+# Runs one benchmark program, its medians into $work/NAME.json.
+run() {
+    name=$1
+    shift
+    echo "== $name (load $(load))"
+    "$bin/$name" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_enable_random_interleaving=true --benchmark_out="$work/$name.json" \
+        --benchmark_out_format=json "$@" 2>&1 | grep -v '^qt\.'
+    load >"$work/$name.load"
+}
+
+# The median of one benchmark: FIELD (real_time, cpu_time or a counter) in microseconds for
+# times.
+median() {
+    jq -r --arg name "$2" --arg field "$3" '.benchmarks[] |
+        select(.run_name == $name and .aggregate_name == "median") |
+        (if $field == "real_time" or $field == "cpu_time" then
+            (.[$field] * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1e6}[.time_unit]))
+         else .[$field] end)' "$work/$1.json" | head -n 1
+}
+ratio() { printf '%.3f' "$(echo "scale=6; $1 / $2" | bc)"; }
+us() { printf '%.1f us' "$1"; }
+
+"$here/run-list-bench.sh" "$build" 500 | tee "$work/list.txt" | grep -E '^==|x the tool'
+run keelbar_refresh_bench
+run keelbar_spawn_bench
+run keelbar_parse_bench --benchmark_filter='parseList/1000$'
+run keelbar_menu_bench
+
+tool_wall=$(median keelbar_refresh_bench toolAlone real_time)
+tool_cpu=$(median keelbar_refresh_bench toolAlone childCPU_us)
+own_cpu=$(median keelbar_refresh_bench refreshOwnWork cpu_time)
+refresh_wall=$(median keelbar_refresh_bench refreshWithTool real_time)
+spawn=$(median keelbar_spawn_bench posixSpawn/heldMB:200/real_time real_time)
+fork=$(median keelbar_spawn_bench forkAndExec/heldMB:200/real_time real_time)
+spawn0=$(median keelbar_spawn_bench posixSpawn/heldMB:0/real_time real_time)
+fork0=$(median keelbar_spawn_bench forkAndExec/heldMB:0/real_time real_time)
+
+echo
+echo "== medians of $repetitions repetitions"
+echo "tool run (wall): $(us "$tool_wall"); its CPU: $(us "$tool_cpu"); refresh with the tool (wall): $(us "$refresh_wall")"
+echo "own work per refresh (CPU): $(us "$own_cpu") = $(ratio "100 * $own_cpu" "$tool_wall") % of the tool's run (wall), $(ratio "100 * $own_cpu" "$tool_cpu") % of its CPU  (load $(cat "$work/keelbar_refresh_bench.load"))"
+echo "posix_spawn from 200 MB: $(us "$spawn"), fork+exec: $(us "$fork"), ratio $(ratio "$spawn" "$fork"); from 0 MB: $(us "$spawn0") and $(us "$fork0")  (load $(cat "$work/keelbar_spawn_bench.load"))"
+echo "parse 1 000 list lines: $(us "$(median keelbar_parse_bench parseList/1000 cpu_time)")  (load $(cat "$work/keelbar_parse_bench.load"))"
+echo "refresh 1 000 configurations (own work): $(us "$(median keelbar_refresh_bench refreshManyConfigurations/1000 cpu_time)")"
+for n in 3 100 300 1000; do
+    echo "menu rebuild, $n rows: $(us "$(median keelbar_menu_bench rebuildMenu/$n cpu_time)")"
+done
+for n in 3 1000; do
+    echo "menu rebuild and layout, $n rows: $(us "$(median keelbar_menu_bench rebuildAndLayOutMenu/$n cpu_time)")  (load $(cat "$work/keelbar_menu_bench.load"))"
+done

@@ -1,0 +1,41 @@
+#!/bin/bash
+# `keelbar --list` over NetworkManager (the keelbar-nm command line) next to
+# `nmcli connection show`, whole processes, with hyperfine, inside the sandbox of the
+# real-NetworkManager test (a private bus and NetworkManager in network namespaces of their
+# own, with two OpenVPN profiles): with both VPNs down, and with one connected.
+#
+# Usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS] (200 by default). Root only; exits 77 when
+# the sandbox cannot run here. Prints hyperfine's report and each mean over nmcli's.
+
+set -u
+build=${1:?usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS]}
+build=$(cd "$build" && pwd) || exit 1
+runs=${2:-200}
+keelbar=$build/bin/keelbar-nm
+workroot=$build/bench/nm-list
+here=$(cd "$(dirname "$0")" && pwd)
+[ -x "$keelbar" ] || { echo "no executable at $keelbar; build the tests"; exit 1; }
+for tool in hyperfine jq nmcli; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool is not installed"; exit 77; }
+done
+
+# shellcheck source=../tests/nm-e2e/nm-sandbox.sh
+. "$here/../tests/nm-e2e/nm-sandbox.sh"
+
+lists_two() { [ "$(in_client "$keelbar" --list | wc -l)" -eq 2 ]; }
+wait_for 30 lists_two || { echo "keelbar never listed the two VPNs"; exit 1; }
+
+measure() {
+    local label=$1
+    echo "== $label (load $(uptime | sed 's/.*load average: //'))"
+    in_client hyperfine -N --warmup 10 --runs "$runs" --export-json "$T/$label.json" \
+        "nmcli connection show" "$keelbar --list"
+    jq -r '.results as $r | $r[] |
+        "\(.command): mean \(.mean * 1e6 | round / 1000) ms, median \(.median * 1e6 | round / 1000) ms, \(.mean / $r[0].mean * 1000 | round / 1000)x nmcli"' \
+        "$T/$label.json"
+}
+
+measure both-down
+in_client "$keelbar" --connect office >/dev/null || { echo "could not connect"; exit 1; }
+measure office-connected
+in_client "$keelbar" --disconnect office >/dev/null

@@ -1,0 +1,205 @@
+#!/bin/sh
+# The tray application on Xvfb with a tray host, against the stand-in tool, in two phases:
+#
+#   idle: nothing happens for IDLE_SECONDS; the CPU time the application used (its own, and
+#         with the tool processes it ran) as a share of one core, and its resident memory.
+#   soak: for SOAK_SECONDS the configurations are switched from the command line
+#         (`keelbar --toggle`, in turn Office, Home Lab, Travel) against the same state file
+#         while the application polls, and its menu is opened and closed after every switch.
+#         Resident memory, open descriptors and child processes at the start and the end.
+#
+# A sample line is printed every 30 s: seconds, own CPU ticks, children's CPU ticks, VmRSS,
+# VmHWM (kB), descriptors, children, threads.
+#
+# Usage: run-tray-soak.sh BUILD_FOLDER [IDLE_SECONDS [SOAK_SECONDS]] (300 and 300 by default).
+# Exits 77 when no display can be made. Everything it writes stays in a temporary folder.
+set -u
+build=${1:?usage: run-tray-soak.sh BUILD_FOLDER [IDLE_SECONDS [SOAK_SECONDS]]}
+build=$(cd "$build" && pwd) || exit 1
+idle_seconds=${2:-300}
+soak_seconds=${3:-300}
+keelbar=$build/bin/keelbar
+standin=$build/libexec/keelbar/scutil-standin
+[ -x "$keelbar" ] && [ -x "$standin" ] || { echo "no keelbar or stand-in in $build"; exit 1; }
+for tool in Xvfb trayer xdotool xwininfo; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-soak.XXXXXX")
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
+export XDG_RUNTIME_DIR="$work/runtime" KEELBAR_STANDIN_STATE="$work/standin.state"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+wait_for() {
+    limit=$(($1 * 20))
+    shift
+    i=0
+    while [ "$i" -lt "$limit" ]; do
+        "$@" && return 0
+        sleep 0.05
+        i=$((i + 1))
+    done
+    return 1
+}
+
+display=""
+for n in $(seq 120 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xpid=$!
+    if wait_for 5 xwininfo -display ":$n" -root >/dev/null 2>&1; then
+        display=":$n"
+        pids="$pids $xpid"
+        break
+    fi
+    kill "$xpid" 2>/dev/null
+done
+[ -n "$display" ] || { echo "skipped: no X server could be started"; exit 77; }
+export DISPLAY="$display"
+
+trayer --edge top --align right --widthtype request --height 24 --transparent false \
+    --tint 0x303030 >"$work/trayer.log" 2>&1 &
+pids="$pids $!"
+wait_for 5 sh -c 'xwininfo -root -tree | grep -q "\"panel\""' || fail "the tray host did not start"
+
+"$keelbar" >"$work/keelbar.log" 2>&1 &
+app=$!
+pids="$pids $app"
+icon_window() {
+    xwininfo -root -tree | awk '/"panel"/ {p=1; next} p && /"Keelbar"/ {print $1; exit}'
+}
+icon_present() { [ -n "$(icon_window)" ]; }
+wait_for 10 icon_present || { cat "$work/keelbar.log"; fail "no tray icon appeared"; }
+icon=$(icon_window)
+
+# The first run's welcome notice comes a second after launch; dismiss it with its default
+# button, as a user would.
+welcome=""
+find_welcome() {
+    for w in $(xdotool search --onlyvisible --name '^Keelbar$' 2>/dev/null); do
+        width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
+        [ "$width" -gt 100 ] && { welcome=$w; return 0; }
+    done
+    return 1
+}
+wait_for 5 find_welcome || fail "no welcome notice"
+xdotool windowfocus --sync "$welcome" key Return
+wait_for 5 sh -c "! xwininfo -id $welcome 2>/dev/null | grep -q 'IsViewable'" || fail "the notice stayed"
+
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+icon_x=$((X + WIDTH / 2))
+icon_y=$((Y + HEIGHT / 2))
+
+ticks_per_second=$(getconf CLK_TCK)
+# Fields 14 to 17 of /proc/PID/stat, counted after the command name in parentheses.
+own_ticks() { sed 's/.*) //' "/proc/$app/stat" | awk '{print $12 + $13}'; }
+children_ticks() { sed 's/.*) //' "/proc/$app/stat" | awk '{print $14 + $15}'; }
+status_kb() { awk -v key="$1:" '$1 == key {print $2}' "/proc/$app/status"; }
+descriptors() { find "/proc/$app/fd" -mindepth 1 -maxdepth 1 | wc -l; }
+children() { cat /proc/"$app"/task/*/children 2>/dev/null | wc -w; }
+threads() { status_kb Threads; }
+started=$(date +%s.%N)
+sample() {
+    now=$(date +%s.%N)
+    printf '%s\t%7.1f s\town %5s\tchildren %5s\tVmRSS %6s kB\tVmHWM %6s kB\tfd %3s\tchildren %s\tthreads %s\n' \
+        "$1" "$(echo "$now - $started" | bc)" "$(own_ticks)" "$(children_ticks)" "$(status_kb VmRSS)" \
+        "$(status_kb VmHWM)" "$(descriptors)" "$(children)" "$(threads)"
+}
+alive() { kill -0 "$app" 2>/dev/null || fail "the application ended: $(cat "$work/keelbar.log")"; }
+share() { echo "scale=4; 100 * ($2 - $1) / $ticks_per_second / $3" | bc; }
+
+# Let the launch settle before measuring.
+sleep 10
+alive
+
+echo "== idle for $idle_seconds s"
+sample idle-start
+t0=$(date +%s.%N)
+own0=$(own_ticks)
+child0=$(children_ticks)
+elapsed=0
+while [ "$elapsed" -lt "$idle_seconds" ]; do
+    step=$((idle_seconds - elapsed))
+    [ "$step" -gt 30 ] && step=30
+    sleep "$step"
+    elapsed=$((elapsed + step))
+    alive
+    sample idle
+done
+t1=$(date +%s.%N)
+own1=$(own_ticks)
+child1=$(children_ticks)
+span=$(echo "$t1 - $t0" | bc)
+echo "idle CPU, own: $(share "$own0" "$own1" "$span") % of one core ($((own1 - own0)) ticks of 1/$ticks_per_second s in $span s)"
+echo "idle CPU, with the tool's runs: $(share "$((own0 + child0))" "$((own1 + child1))" "$span") % of one core"
+echo "idle resident memory: VmRSS $(status_kb VmRSS) kB, VmHWM $(status_kb VmHWM) kB"
+
+menu=""
+find_menu() {
+    for w in $(xdotool search --onlyvisible --class keelbar 2>/dev/null); do
+        [ "$w" = "$((icon))" ] && continue
+        height=$(xwininfo -id "$w" | awk '/Height:/ {print $2}')
+        [ "$height" -gt 120 ] && { menu=$w; return 0; }
+    done
+    return 1
+}
+open_and_close_menu() {
+    xdotool mousemove "$icon_x" "$icon_y" click 1
+    wait_for 5 find_menu || return 1
+    sleep 1
+    xdotool key Escape mousemove 300 400 click 1
+    wait_for 5 sh -c "! xwininfo -id $menu 2>/dev/null | grep -q 'IsViewable'"
+}
+
+echo "== soak for $soak_seconds s: a switch every few seconds, the menu opened after each"
+sample soak-start
+start_rss=$(status_kb VmRSS)
+start_fd=$(descriptors)
+start_children=$(children)
+switches=0
+failed_switches=0
+menus=0
+failed_menus=0
+end=$(($(date +%s) + soak_seconds))
+next_sample=$(($(date +%s) + 30))
+set -- Office "Home Lab" Travel
+while [ "$(date +%s)" -lt "$end" ]; do
+    name=$1
+    shift
+    set -- "$@" "$name"
+    if timeout 70 "$keelbar" --toggle "$name" >/dev/null 2>&1; then
+        switches=$((switches + 1))
+    else
+        failed_switches=$((failed_switches + 1))
+    fi
+    if open_and_close_menu; then menus=$((menus + 1)); else failed_menus=$((failed_menus + 1)); fi
+    sleep 2
+    alive
+    if [ "$(date +%s)" -ge "$next_sample" ]; then
+        sample soak
+        next_sample=$((next_sample + 30))
+    fi
+done
+# Let the last switch and refresh finish before the final count.
+sleep 6
+alive
+sample soak-end
+echo "switches: $switches done, $failed_switches failed; menus: $menus opened and closed, $failed_menus failed"
+echo "resident memory: $start_rss kB at the start, $(status_kb VmRSS) kB at the end (peak $(status_kb VmHWM) kB)"
+echo "open descriptors: $start_fd at the start, $(descriptors) at the end"
+echo "child processes: $start_children at the start, $(children) at the end"
+ls -l "/proc/$app/fd" | awk 'NR > 1 {print "  fd", $9, $10, $11}'
