@@ -54,7 +54,7 @@ us() { printf '%.1f us' "$1"; }
 run keelbar_refresh_bench
 run keelbar_spawn_bench
 run keelbar_parse_bench --benchmark_filter='parseList/1000$'
-run keelbar_menu_bench
+run keelbar_menu_bench --benchmark_min_time=2
 
 tool_wall=$(median keelbar_refresh_bench toolAlone real_time)
 tool_cpu=$(median keelbar_refresh_bench toolAlone childCPU_us)

@@ -4,14 +4,23 @@
 # real-NetworkManager test (a private bus and NetworkManager in network namespaces of their
 # own, with two OpenVPN profiles): with both VPNs down, and with one connected.
 #
-# Usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS] (200 by default). Root only; exits 77 when
-# the sandbox cannot run here. Prints hyperfine's report and each mean over nmcli's.
+# Usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS [NM_BUILD_FOLDER]] (200 runs by default).
+# BUILD_FOLDER holds keelbar-nm (a build with tests); NM_BUILD_FOLDER, if given, a build made
+# with -DKEELBAR_BACKEND=networkmanager, whose keelbar (the one executable, Qt linked) is
+# measured too. Root only; exits 77 when the sandbox cannot run here. Prints hyperfine's
+# report and each mean over nmcli's.
 
 set -u
-build=${1:?usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS]}
+build=${1:?usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS [NM_BUILD_FOLDER]]}
 build=$(cd "$build" && pwd) || exit 1
 runs=${2:-200}
 keelbar=$build/bin/keelbar-nm
+commands=("nmcli connection show" "$keelbar --list")
+if [ -n "${3:-}" ]; then
+    whole=$(cd "$3" && pwd)/bin/keelbar
+    [ -x "$whole" ] || { echo "no executable at $whole"; exit 1; }
+    commands+=("$whole --list")
+fi
 workroot=$build/bench/nm-list
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$keelbar" ] || { echo "no executable at $keelbar; build the tests"; exit 1; }
@@ -29,7 +38,7 @@ measure() {
     local label=$1
     echo "== $label (load $(uptime | sed 's/.*load average: //'))"
     in_client hyperfine -N --warmup 10 --runs "$runs" --export-json "$T/$label.json" \
-        "nmcli connection show" "$keelbar --list"
+        "${commands[@]}"
     jq -r '.results as $r | $r[] |
         "\(.command): mean \(.mean * 1e6 | round / 1000) ms, median \(.median * 1e6 | round / 1000) ms, \(.mean / $r[0].mean * 1000 | round / 1000)x nmcli"' \
         "$T/$label.json"
