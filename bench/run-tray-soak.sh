@@ -6,7 +6,9 @@
 #   soak: for SOAK_SECONDS the configurations are switched from the command line
 #         (`keelbar --toggle`, in turn Office, Home Lab, Travel) against the same state file
 #         while the application polls, and its menu is opened and closed after every switch.
-#         Resident memory, open descriptors and child processes at the start and the end.
+#         Resident memory, open descriptors and child processes at the start and the end,
+#         and once more after 40 s without switches (Qt's pooled threads, which the menu
+#         starts, end after 30 s unused).
 #
 # A sample line is printed every 30 s: seconds, own CPU ticks, children's CPU ticks, VmRSS,
 # VmHWM (kB), descriptors, children, threads.
@@ -203,3 +205,7 @@ echo "resident memory: $start_rss kB at the start, $(status_kb VmRSS) kB at the 
 echo "open descriptors: $start_fd at the start, $(descriptors) at the end"
 echo "child processes: $start_children at the start, $(children) at the end"
 ls -l "/proc/$app/fd" | awk 'NR > 1 {print "  fd", $9, $10, $11}'
+sleep 40
+alive
+sample settled
+echo "after 40 s without switches: VmRSS $(status_kb VmRSS) kB, $(descriptors) descriptors, $(children) children, $(threads) threads"
