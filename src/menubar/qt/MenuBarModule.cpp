@@ -1,4 +1,4 @@
-#include "MenuBarMode.h"
+#include "MenuBarModule.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,7 +9,9 @@
 
 namespace keelbar {
 
-int runMenuBarMode(int argc, char** argv) {
+namespace {
+
+int runMenuBarApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Keelbar"));
     QApplication::setApplicationName(QStringLiteral("Keelbar"));
@@ -33,4 +35,10 @@ int runMenuBarMode(int argc, char** argv) {
     return QApplication::exec();
 }
 
+}  // namespace
+
 }  // namespace keelbar
+
+extern "C" int keelbar_menu_bar_main(int argc, char** argv) {
+    return keelbar::runMenuBarApplication(argc, argv);
+}
