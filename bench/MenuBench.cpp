@@ -1,7 +1,8 @@
 // Rebuilding the tray menu as it is about to show, for N configurations: the refresh (over
 // recorded tool output), one row per configuration and the commands; and the same followed
-// by the menu's layout of all its items, as showing it does. Runs on Qt's offscreen platform
-// with HOME and the XDG folders in a temporary folder.
+// by the menu's layout of all its items, as showing it does. The events the rebuild posts are
+// delivered in each iteration, as the event loop does while the menu is shown. Runs on Qt's
+// offscreen platform with HOME and the XDG folders in a temporary folder.
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void rebuildMenu(benchmark::State& state) {
     LaunchedMenu menu(state.range(0));
     for (auto _ : state) {
         menu.delegate().menuNeedsUpdate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
 }
@@ -67,7 +68,7 @@ void rebuildAndLayOutMenu(benchmark::State& state) {
     for (auto _ : state) {
         menu.delegate().menuNeedsUpdate();
         menu.delegate().menu().adjustSize();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
     state.counters["height_px"] = menu.delegate().menu().height();
