@@ -1,9 +1,8 @@
 #!/bin/sh
 # `keelbar --list` next to the stand-in tool's own `--nc list`, whole processes, with
 # hyperfine: with every configuration down (keelbar runs the tool once), and with Office
-# connected (keelbar runs it twice: the list, then the status of the connected one). Beside
-# them: the same command line built without the Qt libraries (keelbar_cli_without_qt), and an
-# empty program (/bin/true), the floor of starting any process.
+# connected (keelbar runs it twice: the list, then the status of the connected one). An empty
+# program (/bin/true) is measured beside them as the floor of starting any process.
 #
 # Usage: run-list-bench.sh BUILD_FOLDER [RUNS] (500 by default). The stand-in's state, HOME
 # and the XDG folders are in a temporary folder. Prints hyperfine's report and, per case, the
@@ -14,8 +13,7 @@ build=$(cd "$build" && pwd) || exit 1
 runs=${2:-500}
 keelbar=$build/bin/keelbar
 standin=$build/libexec/keelbar/scutil-standin
-without_qt=$build/bin/keelbar_cli_without_qt
-for program in "$keelbar" "$standin" "$without_qt"; do
+for program in "$keelbar" "$standin"; do
     [ -x "$program" ] || { echo "no executable at $program"; exit 1; }
 done
 for tool in hyperfine jq; do
@@ -38,7 +36,7 @@ measure() {
     label=$1
     echo "== $label ($(uptime | sed 's/.*load/load/'))"
     hyperfine -N --warmup 30 --runs "$runs" --export-json "$work/$label.json" \
-        "$standin --nc list" "$keelbar --list" "$without_qt --list" /bin/true
+        "$standin --nc list" "$keelbar --list" /bin/true
     ratios "$work/$label.json"
 }
 
