@@ -98,6 +98,10 @@ void AppDelegate::openMenuFromIcon() {
 
 void AppDelegate::menuNeedsUpdate() {
     manager_.refresh();
+    // The old rows are deleted before their actions leave the menu: each then drops out of
+    // the menu's focus chain on its own, where taking the actions out first would have Qt
+    // walk the whole chain once per row.
+    qDeleteAll(rows_);
     rows_.clear();
     menu_.clear();
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
