@@ -28,83 +28,12 @@ for tool in Xvfb trayer xdotool xwininfo; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-soak.XXXXXX")
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
-export XDG_RUNTIME_DIR="$work/runtime" KEELBAR_STANDIN_STATE="$work/standin.state"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/../tests/menubar/x11/tray-session.sh"
 
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-wait_for() {
-    limit=$(($1 * 20))
-    shift
-    i=0
-    while [ "$i" -lt "$limit" ]; do
-        "$@" && return 0
-        sleep 0.05
-        i=$((i + 1))
-    done
-    return 1
-}
-
-display=""
-for n in $(seq 120 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xpid=$!
-    if wait_for 5 xwininfo -display ":$n" -root >/dev/null 2>&1; then
-        display=":$n"
-        pids="$pids $xpid"
-        break
-    fi
-    kill "$xpid" 2>/dev/null
-done
-[ -n "$display" ] || { echo "skipped: no X server could be started"; exit 77; }
-export DISPLAY="$display"
-
-trayer --edge top --align right --widthtype request --height 24 --transparent false \
-    --tint 0x303030 >"$work/trayer.log" 2>&1 &
-pids="$pids $!"
-wait_for 5 sh -c 'xwininfo -root -tree | grep -q "\"panel\""' || fail "the tray host did not start"
-
-"$keelbar" >"$work/keelbar.log" 2>&1 &
-app=$!
-pids="$pids $app"
-icon_window() {
-    xwininfo -root -tree | awk '/"panel"/ {p=1; next} p && /"Keelbar"/ {print $1; exit}'
-}
-icon_present() { [ -n "$(icon_window)" ]; }
-wait_for 10 icon_present || { cat "$work/keelbar.log"; fail "no tray icon appeared"; }
-icon=$(icon_window)
-
-# The first run's welcome notice comes a second after launch; dismiss it with its default
-# button, as a user would.
-welcome=""
-find_welcome() {
-    for w in $(xdotool search --onlyvisible --name '^Keelbar$' 2>/dev/null); do
-        width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-        [ "$width" -gt 100 ] && { welcome=$w; return 0; }
-    done
-    return 1
-}
-wait_for 5 find_welcome || fail "no welcome notice"
-xdotool windowfocus --sync "$welcome" key Return
-wait_for 5 sh -c "! xwininfo -id $welcome 2>/dev/null | grep -q 'IsViewable'" || fail "the notice stayed"
-
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-icon_x=$((X + WIDTH / 2))
-icon_y=$((Y + HEIGHT / 2))
+start_display 120 140
+start_tray
+start_app "$keelbar"
+dismiss_welcome
 
 ticks_per_second=$(getconf CLK_TCK)
 # Fields 14 to 17 of /proc/PID/stat, counted after the command name in parentheses.
@@ -151,20 +80,12 @@ echo "idle CPU, with the tool's runs: $(share "$((own0 + child0))" "$((own1 + ch
 echo "idle resident memory: VmRSS $(status_kb VmRSS) kB, VmHWM $(status_kb VmHWM) kB"
 
 menu=""
-find_menu() {
-    for w in $(xdotool search --onlyvisible --class keelbar 2>/dev/null); do
-        [ "$w" = "$((icon))" ] && continue
-        height=$(xwininfo -id "$w" | awk '/Height:/ {print $2}')
-        [ "$height" -gt 120 ] && { menu=$w; return 0; }
-    done
-    return 1
-}
 open_and_close_menu() {
     xdotool mousemove "$icon_x" "$icon_y" click 1
     wait_for 5 find_menu || return 1
     sleep 1
-    xdotool key Escape mousemove 300 400 click 1
-    wait_for 5 sh -c "! xwininfo -id $menu 2>/dev/null | grep -q 'IsViewable'"
+    close_menu
+    wait_for 5 menu_closed
 }
 
 echo "== soak for $soak_seconds s: a switch every few seconds, the menu opened after each"
