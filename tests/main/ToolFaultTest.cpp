@@ -3,15 +3,14 @@
 // here waits on the command line's own timers.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "CLI.h"
 #include "FakePlatform.h"
 #include "ProcessToolRunner.h"
+#include "TemporaryFolder.h"
 #include "ToolConnectionStarter.h"
 
 namespace keelbar {
@@ -30,16 +29,8 @@ struct FaultCase {
 
 class ToolFault : public ::testing::TestWithParam<FaultCase> {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/keelbar-tool-fault-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string tool(const std::string& body) {
-        const std::string path = folder_ + "/tool";
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        const std::string path = scratch_.write("tool", "#!/bin/sh\n" + body + "\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return path;
     }
@@ -53,7 +44,8 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
     }
 
     testing::FakePlatform fakes;
-    std::string folder_;
+    TemporaryFolder scratch_;
+    std::string folder_ = scratch_.path();
     std::ostringstream out;
     std::ostringstream err;
 };

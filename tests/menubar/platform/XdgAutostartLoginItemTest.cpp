@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TemporaryFolder.h"
+
 namespace keelbar {
 namespace {
 
@@ -13,25 +15,11 @@ namespace fs = std::filesystem;
 
 class XdgAutostartLoginItemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keelbar-autostart-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        entry = root / "config" / "autostart" / "keelbar.desktop";
-    }
-    void TearDown() override {
-        chmod(root.c_str(), 0700);
-        fs::remove_all(root);
-    }
-    std::string contents() const {
-        std::ifstream file(entry);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string contents() const { return scratch.read("config/autostart/keelbar.desktop"); }
 
-    fs::path root;
-    fs::path entry;
+    TemporaryFolder scratch;
+    fs::path root = scratch.path();
+    fs::path entry = root / "config" / "autostart" / "keelbar.desktop";
 };
 
 TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndEnablesIt) {

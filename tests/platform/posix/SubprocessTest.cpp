@@ -15,6 +15,7 @@
 #include "MonotonicUptimeClock.h"
 #include "ProcessToolRunner.h"
 #include "SystemClock.h"
+#include "TemporaryFolder.h"
 #include "ToolConnectionStarter.h"
 #include "VPNManager.h"
 
@@ -24,21 +25,14 @@ namespace {
 // A temporary folder holding small shell tools written by the tests.
 class SubprocessTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/keelbar-subprocess-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string tool(const std::string& name, const std::string& body) {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        const std::string path = scratch_.write(name, "#!/bin/sh\n" + body + "\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return path;
     }
 
-    std::string folder_;
+    TemporaryFolder scratch_;
+    std::string folder_ = scratch_.path();
 };
 
 std::set<int> openDescriptors() {

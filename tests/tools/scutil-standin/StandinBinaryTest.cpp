@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 
+#include "TemporaryFolder.h"
 #include "ToolPatterns.h"
 
 extern char** environ;
@@ -53,15 +54,6 @@ using Environment = std::map<std::string, std::string>;
 
 class StandinBinary : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scutil-standin-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        statePath = folder / "state" / "scutil-standin.state";
-    }
-
-    void TearDown() override { fs::remove_all(folder); }
-
     Environment stateEnvironment() const { return {{"KEELBAR_STANDIN_STATE", statePath.string()}}; }
 
     // Starts the stand-in with its output going to files named after `tag`.
@@ -136,8 +128,9 @@ class StandinBinary : public ::testing::Test {
         return stray;
     }
 
-    fs::path folder;
-    fs::path statePath;
+    TemporaryFolder scratch;
+    fs::path folder = scratch.path();
+    fs::path statePath = folder / "state" / "scutil-standin.state";
 };
 
 TEST_F(StandinBinary, FirstUseSeedsTheDemoInPrivateFolders) {
