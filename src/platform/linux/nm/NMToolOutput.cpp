@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "VPNStatus.h"
+
 namespace keelbar::NMToolOutput {
 
 namespace {
@@ -80,20 +82,20 @@ std::optional<NMActiveConnection> activeFor(std::string_view uuid,
 }
 
 std::string_view statusWord(const std::optional<NMActiveConnection>& active) {
-    if (!active) return "Disconnected";
+    if (!active) return rawValue(VPNStatus::disconnected);
     switch (active->state) {
         case NMActiveState::activating:
-            return "Connecting";
+            return rawValue(VPNStatus::connecting);
         case NMActiveState::activated:
-            return "Connected";
+            return rawValue(VPNStatus::connected);
         case NMActiveState::deactivating:
-            return "Disconnecting";
+            return rawValue(VPNStatus::disconnecting);
         case NMActiveState::deactivated:
-            return "Disconnected";
+            return rawValue(VPNStatus::disconnected);
         case NMActiveState::unknown:
-            return "Invalid";
+            break;
     }
-    return "Invalid";
+    return rawValue(VPNStatus::invalid);
 }
 
 std::string singleLine(std::string_view name) {
