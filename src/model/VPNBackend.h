@@ -1,0 +1,78 @@
+#pragma once
+// Where the VPN configurations come from and how they are switched, answered in values: the
+// network tool's parsed text on one host, NetworkManager's D-Bus objects on another.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TimePoint.h"
+#include "VPNStatus.h"
+
+namespace keelbar {
+
+// One configuration as the back end reads it.
+struct VPNConfiguration {
+    // The service identifier: 36 hexadecimal digits and hyphens.
+    std::string id;
+    std::string name;
+    // What kind of VPN it is, in the back end's words ("openvpn", "wireguard", "IPSec", …).
+    std::string kind;
+    VPNStatus status = VPNStatus::invalid;
+    // Why the last switch of this configuration failed, when the back end knows for certain
+    // that it did (a refused or failed activation, a refused stop); cleared by the next switch.
+    std::optional<std::string> failure;
+
+    bool operator==(const VPNConfiguration&) const = default;
+};
+
+// A read of every configuration, or why the back end could not be read.
+struct VPNReading {
+    std::vector<VPNConfiguration> configurations;
+    // Set when the back end cannot be reached: what is missing, in one line (for example
+    // "NetworkManager is not running (…)"). The configurations are then empty.
+    std::optional<std::string> unreachable;
+};
+
+// What one connected configuration adds to its status.
+struct VPNDetails {
+    // The first IPv4 address, dotted.
+    std::optional<std::string> address;
+    // When the connection began, if the back end knows.
+    std::optional<TimePoint> connectedSince;
+
+    bool operator==(const VPNDetails&) const = default;
+};
+
+// The answer to a switch: taken, or refused with the back end's reason.
+struct SwitchOutcome {
+    std::optional<std::string> refusal;
+
+    bool accepted() const { return !refusal; }
+    static SwitchOutcome acceptedOutcome() { return {}; }
+    static SwitchOutcome refused(std::string reason) { return {std::move(reason)}; }
+};
+
+class VPNBackend {
+  public:
+    virtual ~VPNBackend() = default;
+
+    virtual VPNReading read() = 0;
+    virtual VPNDetails details(const std::string& id) = 0;
+    // Both return once the back end has taken or refused the request, not when it is done.
+    virtual SwitchOutcome start(const std::string& id) = 0;
+    virtual SwitchOutcome stop(const std::string& id) = 0;
+
+    // Whether the back end tells of changes and of failed switches as they happen. One that
+    // does not is polled, and a switch it does not confirm is believed for a few seconds.
+    virtual bool reportsChanges() const = 0;
+    // Blocks the calling thread until the back end has news or `atMost` has passed; a back
+    // end that does not report changes simply waits.
+    virtual void waitForChange(Seconds atMost) = 0;
+    // `changed` is called, on any thread, whenever the back end learns of a change; it must
+    // only hand the news to its own thread. Back ends that do not report changes never call it.
+    virtual void setChangeHandler(std::function<void()> changed) = 0;
+};
+
+}  // namespace keelbar
