@@ -16,7 +16,7 @@ class ConnectTimeFile {
     explicit ConnectTimeFile(std::filesystem::path file);
 
     // $XDG_STATE_HOME/keelbar/connect-times when that is an absolute path, else
-    // $HOME/.local/state/keelbar/connect-times; empty when neither is known.
+    // $HOME/.local/state/keelbar/connect-times; empty when neither is an absolute path.
     static std::filesystem::path defaultPath(const char* xdgStateHome, const char* home);
 
     // When the active connection at `activePath`, activating the profile `uuid`, was seen
@@ -24,7 +24,9 @@ class ConnectTimeFile {
     std::optional<TimePoint> find(const std::string& activePath, const std::string& uuid) const;
 
     // Records `at` for the pair unless a moment is already recorded for it, and drops every
-    // entry whose active path is not in `live`. False when the file could not be written.
+    // entry whose active path is not in `live` and any other profile's entry at `activePath`.
+    // False when the pair is not a profile UUID and an object path, or the file could not be
+    // written.
     bool record(const std::string& activePath, const std::string& uuid, TimePoint at,
                 const std::vector<std::string>& live);
     // Drops every entry whose active path is not in `live`; writes only when that changes
