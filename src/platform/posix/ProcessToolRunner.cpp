@@ -1,11 +1,14 @@
 #include "ProcessToolRunner.h"
 
-#include "Subprocess.h"
-
 namespace keelbar {
 
-std::string ProcessToolRunner::run(const std::vector<std::string>& arguments) {
-    return Subprocess::run(path_, arguments, true).output;
+ToolRun ProcessToolRunner::run(const std::vector<std::string>& arguments) {
+    Subprocess::Result result = Subprocess::run(path_, arguments, true, limits_);
+    ToolRun run;
+    run.exitStatus = result.exitStatus;
+    run.failure = std::move(result.failure);
+    if (!run.failure) run.output = std::move(result.output);
+    return run;
 }
 
 }  // namespace keelbar

@@ -1,17 +1,20 @@
 #pragma once
-// Runs the network-configuration tool at a fixed path as a child process.
+// Runs the network-configuration tool at a fixed path as a child process, within bounds.
 
+#include "Subprocess.h"
 #include "ToolRunner.h"
 
 namespace keelbar {
 
 class ProcessToolRunner : public ToolRunner {
   public:
-    explicit ProcessToolRunner(std::string path) : path_(std::move(path)) {}
-    std::string run(const std::vector<std::string>& arguments) override;
+    explicit ProcessToolRunner(std::string path, Subprocess::Limits limits = {})
+        : path_(std::move(path)), limits_(limits) {}
+    ToolRun run(const std::vector<std::string>& arguments) override;
 
   private:
     std::string path_;
+    Subprocess::Limits limits_;
 };
 
 }  // namespace keelbar

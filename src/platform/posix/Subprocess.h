@@ -1,19 +1,42 @@
 #pragma once
-// Runs a program as a child process with posix_spawn and waits for it: exactly the given
+// Runs a program as a child process with posix_spawn, within a deadline: exactly the given
 // arguments, standard input inherited, standard error to /dev/null, standard output read
-// through a close-on-exec pipe to end of file (or to /dev/null when not wanted).
+// through a close-on-exec pipe up to a cap (or to /dev/null when not wanted). The child leads
+// a process group of its own, so that it can be ended together with everything it started
+// (being outside the terminal's foreground group, a child that reads the terminal is stopped
+// until its deadline ends it).
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace keelbar::Subprocess {
 
+struct Limits {
+    // Counted from the start; when it passes, the child's process group is killed.
+    std::chrono::milliseconds deadline{10'000};
+    // The most standard output read; at a byte more the child's process group is killed.
+    std::size_t outputCap = std::size_t{256} << 20;
+};
+
 struct Result {
     bool started = false;
     int exitStatus = -1;  // the exit code, or -1 when the child did not exit normally
-    std::string output;
+    std::string output;   // what was read, also when the run failed
+    // Why the run failed, in one line naming the program: it could not be started, ran past
+    // its deadline, printed more than the cap, or was killed by a signal. None when it exited.
+    std::optional<std::string> failure;
 };
 
-Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput);
+Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
+           const Limits& limits = {});
+
+// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill the process group of the child being run
+// before they end this process as they would have (signals ignored at the start stay
+// ignored). The child's own group keeps the terminal's signals from reaching it directly.
+// Called once at the start of a command-line process, which runs one child at a time.
+void forwardTerminationSignals();
 
 }  // namespace keelbar::Subprocess
