@@ -14,9 +14,13 @@
 #include "InstalledInstaller.h"
 #include "ManyConfigurations.h"
 #include "MenuBarPlatform.h"
+#include "MonotonicUptimeClock.h"
 #include "Preferences.h"
 #include "QtDialogs.h"
+#include "RefusingStarter.h"
 #include "ReplayToolRunner.h"
+#include "SystemClock.h"
+#include "ToolBackend.h"
 
 namespace {
 
@@ -30,9 +34,8 @@ class LaunchedMenu {
     explicit LaunchedMenu(long count) : tool_(keelbar::bench::manyConfigurations(count)) {
         platform_.defaults.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
         platform_.defaults.setBoolean(keelbar::Preferences::welcomedKey, true);
-        const keelbar::ServiceContext host = platform_.host.services();
         delegate_ = std::make_unique<keelbar::AppDelegate>(
-            keelbar::MenuBarContext{{tool_, host.starter, host.uptime, host.clock},
+            keelbar::MenuBarContext{{backend_, clock_},
                                     {platform_.timer, platform_.changes},
                                     platform_.defaults,
                                     *platform_.loginItem,
@@ -48,6 +51,10 @@ class LaunchedMenu {
 
   private:
     ReplayToolRunner tool_;
+    keelbar::bench::RefusingStarter starter_;
+    keelbar::MonotonicUptimeClock uptime_;
+    keelbar::SystemClock clock_;
+    keelbar::ToolBackend backend_{tool_, starter_, uptime_, clock_};
     keelbar::MenuBarPlatform platform_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;

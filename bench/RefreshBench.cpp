@@ -17,6 +17,7 @@
 #include "ReplayToolRunner.h"
 #include "Subprocess.h"
 #include "SystemClock.h"
+#include "ToolBackend.h"
 #include "ToolConnectionStarter.h"
 #include "VPNManager.h"
 
@@ -62,7 +63,8 @@ void refreshWithTool(benchmark::State& state) {
     keelbar::ToolConnectionStarter starter(tool);
     keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::VPNManager manager({runner, starter, uptime, clock});
+    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::VPNManager manager({backend, clock});
     const double before = childrenCPUMicroseconds();
     for (auto _ : state) manager.refresh();
     countChildrenCPU(state, before);
@@ -74,7 +76,8 @@ void refreshOwnWork(benchmark::State& state) {
     RefusingStarter starter;
     keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::VPNManager manager({runner, starter, uptime, clock});
+    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::VPNManager manager({backend, clock});
     for (auto _ : state) manager.refresh();
 }
 
@@ -84,7 +87,8 @@ void refreshManyConfigurations(benchmark::State& state) {
     RefusingStarter starter;
     keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::VPNManager manager({runner, starter, uptime, clock});
+    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::VPNManager manager({backend, clock});
     manager.refresh();
     for (auto _ : state) manager.refresh();
     state.SetItemsProcessed(state.iterations() * state.range(0));

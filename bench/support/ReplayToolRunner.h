@@ -13,7 +13,7 @@ namespace keelbar::bench {
 class ReplayToolRunner : public ToolRunner {
   public:
     explicit ReplayToolRunner(std::string output) : output_(std::move(output)) {}
-    std::string run(const std::vector<std::string>&) override { return output_; }
+    ToolRun run(const std::vector<std::string>&) override { return {output_, 0, {}}; }
 
   private:
     std::string output_;

@@ -1,6 +1,7 @@
 #include "CLI.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "VPNManager.h"
 
@@ -36,6 +37,21 @@ void writeNoMatch(const VPNManager& manager, const std::string& query, std::ostr
     err << message;
 }
 
+void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
+                    const std::string& query, std::ostream& err) {
+    std::string message = "More than one VPN is named \"" + query + "\": ";
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        if (i > 0) message += ", ";
+        message += '"' + services[i]->name + "\" (" + services[i]->id() + ')';
+    }
+    message += ". Name one by its identifier.\n";
+    err << message;
+}
+
+void writeUnreachable(const std::string& reason, std::ostream& err) {
+    err << "keelbar: " + reason + "\n";
+}
+
 std::string joined(const std::vector<std::string>& words) {
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -57,36 +73,73 @@ bool isCommand(std::string_view word) {
 }
 
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        std::ostream& out, std::ostream& err) {
+        SwitchLock& lock, std::ostream& out, std::ostream& err) {
     VPNManager manager(context);
-    manager.refresh();
     if (command == "--list") {
+        manager.refresh();
+        if (const auto& reason = manager.unreachable()) {
+            writeUnreachable(*reason, err);
+            return unreachable;
+        }
         writeListing(manager, out);
-        return 0;
+        return succeeded;
     }
 
     const std::string query = joined(arguments);
-    const auto service = manager.service(query);
+    std::unique_lock held(lock);
+    manager.refresh();
+    if (const auto& reason = manager.unreachable()) {
+        writeUnreachable(*reason, err);
+        return unreachable;
+    }
+    VPNManager::Lookup found = manager.lookup(query);
+    if (!found.ambiguous.empty()) {
+        writeAmbiguous(found.ambiguous, query, err);
+        return noMatch;
+    }
+    auto service = std::move(found.service);
     if (!service) {
         writeNoMatch(manager, query, err);
-        return 2;
+        return noMatch;
     }
 
     const bool on = command == "--connect" || (command == "--toggle" && !service->isActive());
-    if (!targetHolds(*service, on)) {
+    const bool othersUp =
+        std::any_of(manager.services.begin(), manager.services.end(), [&](const auto& other) {
+            return other != service && other->status != VPNStatus::disconnected &&
+                   other->status != VPNStatus::invalid;
+        });
+    if (!targetHolds(*service, on) || (on && othersUp)) {
         manager.setActive(service, on);
+        held.unlock();
         const TimePoint deadline = context.clock.now() + deadlineAfter;
         for (;;) {
+            if (manager.unreachable()) break;
             if (on && (service->status == VPNStatus::connected || service->lastAttemptFailed))
                 break;
-            if (!on && targetHolds(*service, on)) break;
-            if (!(context.clock.now() < deadline)) break;
-            context.clock.sleep(pollInterval);
+            if (!on && (targetHolds(*service, on) || service->failure)) break;
+            const TimePoint now = context.clock.now();
+            if (!(now < deadline)) break;
+            context.backend.waitForChange(std::min(pollInterval, Seconds(deadline - now)));
+            held.lock();
             manager.refresh();
+            held.unlock();
+            // The service is looked up again, so that no object the manager let go of can
+            // hide the outcome.
+            if (auto again = manager.serviceWithID(service->id())) service = std::move(again);
         }
     }
+    if (held.owns_lock()) held.unlock();
     writeListing(manager, out);
-    return targetHolds(*service, on) ? 0 : 1;
+    if (const auto& reason = manager.unreachable()) {
+        writeUnreachable(*reason, err);
+        return unreachable;
+    }
+    if (service->failure) {
+        err << "keelbar: couldn’t " << (on ? "connect" : "disconnect") << " \"" << service->name
+            << "\": " << *service->failure << "\n";
+    }
+    return targetHolds(*service, on) ? succeeded : failed;
 }
 
 }  // namespace keelbar::CLI

@@ -1,6 +1,6 @@
 #pragma once
 // The command-line mode: lists the VPN configurations, or switches the one that the name
-// words pick and waits for the outcome. Ends with status 0, 1 or 2.
+// words pick and waits for the outcome. Ends with status 0, 1, 2 or 3.
 
 #include <array>
 #include <ostream>
@@ -9,18 +9,32 @@
 #include <vector>
 
 #include "ServiceContext.h"
+#include "SwitchLock.h"
 
 namespace keelbar::CLI {
 
 inline constexpr std::array<std::string_view, 4> commands{"--list", "--connect", "--disconnect",
                                                           "--toggle"};
 
+// The exit statuses.
+enum Status : int {
+    // The VPN ended up as asked (always for a listing).
+    succeeded = 0,
+    // It did not: refused, failed, or not there within 60 s.
+    failed = 1,
+    // The name words pick no single VPN.
+    noMatch = 2,
+    // The back end cannot be reached (no NetworkManager, no system bus, no tool).
+    unreachable = 3,
+};
+
 // Whether `word` is exactly one of the command words.
 bool isCommand(std::string_view word);
 
 // Runs one command; every word other than "--list", "--connect" and "--toggle" counts as
-// "--disconnect". Writes the listing to `out` and the no-match message to `err`.
+// "--disconnect". Writes the listing to `out`, and to `err` the no-match message or one line
+// naming what failed. Switching decisions are taken holding `lock`.
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        std::ostream& out, std::ostream& err);
+        SwitchLock& lock, std::ostream& out, std::ostream& err);
 
 }  // namespace keelbar::CLI

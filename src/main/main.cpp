@@ -8,16 +8,19 @@
 #include "CLI.h"
 #include "HostPlatform.h"
 #include "MenuBarMode.h"
+#include "Subprocess.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && keelbar::CLI::isCommand(argv[1])) {
-        keelbar::HostPlatform platform;
+        // Interrupting a command also ends the tool it is running.
+        keelbar::Subprocess::forwardTerminationSignals();
+        keelbar::HostPlatform platform(keelbar::HostPlatform::Mode::commandLine);
         const std::vector<std::string> arguments(argv + 2, argv + argc);
-        const int status =
-            keelbar::CLI::run(argv[1], arguments, platform.services(), std::cout, std::cerr);
+        const int status = keelbar::CLI::run(argv[1], arguments, platform.services(),
+                                             platform.switchLock(), std::cout, std::cerr);
         if (!std::cout.flush()) {
             std::cerr << "keelbar: could not write the listing to standard output\n";
-            return 1;
+            return keelbar::CLI::failed;
         }
         return status;
     }

@@ -2,8 +2,14 @@
 
 namespace keelbar::SCUtil {
 
-std::string run(ToolRunner& tool, const std::vector<std::string>& arguments) {
-    return validUTF8(tool.run(arguments));
+ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments) {
+    ToolRun result = tool.run(arguments);
+    if (result.failure) {
+        result.output.clear();
+    } else {
+        result.output = validUTF8(result.output);
+    }
+    return result;
 }
 
 namespace {

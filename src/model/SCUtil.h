@@ -10,7 +10,8 @@
 
 namespace keelbar::SCUtil {
 
-std::string run(ToolRunner& tool, const std::vector<std::string>& arguments);
+// The run with its output made valid UTF-8; a failed run keeps its reason and no output.
+ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments);
 
 // `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD, one replacement per
 // maximal ill-formed subpart.

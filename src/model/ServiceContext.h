@@ -1,17 +1,14 @@
 #pragma once
-// The platform a VPNService works through: the tool, the connection start and the clocks.
+// The platform a VPNService works through: the back end that reads and switches the
+// configurations, and the wall clock.
 
 #include "Clock.h"
-#include "ConnectionStarter.h"
-#include "ToolRunner.h"
-#include "UptimeClock.h"
+#include "VPNBackend.h"
 
 namespace keelbar {
 
 struct ServiceContext {
-    ToolRunner& tool;
-    ConnectionStarter& starter;
-    UptimeClock& uptime;
+    VPNBackend& backend;
     Clock& clock;
 };
 

@@ -1,16 +1,27 @@
 #pragma once
 // Runs the network-configuration tool with the given arguments and returns what it printed
-// on standard output (raw bytes; empty when the tool cannot be started).
+// on standard output, or why the run gave nothing usable.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace keelbar {
 
+struct ToolRun {
+    // Raw bytes of standard output; empty when the run failed.
+    std::string output;
+    // The exit code, or -1 when the tool did not exit normally.
+    int exitStatus = -1;
+    // Why the run failed, in one line: the tool could not be started, ran past its deadline,
+    // printed more than can be read, or was killed. None when it ran to its end.
+    std::optional<std::string> failure;
+};
+
 class ToolRunner {
   public:
     virtual ~ToolRunner() = default;
-    virtual std::string run(const std::vector<std::string>& arguments) = 0;
+    virtual ToolRun run(const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace keelbar

@@ -64,8 +64,10 @@ class VPNBackend {
     virtual SwitchOutcome start(const std::string& id) = 0;
     virtual SwitchOutcome stop(const std::string& id) = 0;
 
-    // Whether the back end tells of changes and of failed switches as they happen. One that
-    // does not is polled, and a switch it does not confirm is believed for a few seconds.
+    // Whether the back end tells of changes and of failed switches as they happen, and knows
+    // whether it knows when a connection began. One that does not is polled, a switch it
+    // does not confirm is believed for a few seconds, and a connection whose start it does
+    // not give counts from when it was first seen up.
     virtual bool reportsChanges() const = 0;
     // Blocks the calling thread until the back end has news or `atMost` has passed; a back
     // end that does not report changes simply waits.

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "SCUtil.h"
-
 namespace keelbar::VPNList {
 
 // The patterns are matched by hand, in one linear pass each, with exactly the semantics of
@@ -145,22 +143,6 @@ std::optional<double> parseConnectTime(std::string_view output) {
         return seconds;
     }
     return std::nullopt;
-}
-
-std::vector<Entry> load(ServiceContext context) {
-    return parseList(SCUtil::run(context.tool, {"--nc", "list"}));
-}
-
-Details details(ServiceContext context, const std::string& serviceID) {
-    const std::string output = SCUtil::run(context.tool, {"--nc", "status", serviceID});
-    Details details;
-    details.address = parseAddress(output);
-    if (const auto connectTime = parseConnectTime(output)) {
-        const TimePoint now = context.clock.now();
-        const double uptime = context.uptime.uptime();
-        details.connectedSince = now + Seconds(*connectTime - uptime);
-    }
-    return details;
 }
 
 }  // namespace keelbar::VPNList

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "CaseInsensitive.h"
-#include "VPNList.h"
 
 namespace keelbar {
 
@@ -46,6 +45,15 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
+    VPNReading reading = context_.backend.read();
+    unreachable_ = std::move(reading.unreachable);
+    if (unreachable_) {
+        // What is known stays, and nothing is switched on the strength of a failed read.
+        if (onChange) onChange();
+        if (isMonitoring_) scheduleRefresh(nextInterval());
+        return;
+    }
+
     // The first service listed under an identifier keeps it, so a configuration keeps its
     // object from refresh to refresh.
     std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
@@ -54,13 +62,13 @@ void VPNManager::refresh() {
 
     std::vector<std::shared_ptr<VPNService>> fresh;
     fresh.reserve(services.size());
-    for (VPNList::Entry& entry : VPNList::load(context_)) {
+    for (VPNConfiguration& entry : reading.configurations) {
         const auto existing = known.find(entry.id);
         auto service = existing != known.end()
                            ? existing->second
                            : std::make_shared<VPNService>(context_, entry.id, entry.name);
         service->name = std::move(entry.name);
-        service->apply(entry.status);
+        service->apply(entry.status, entry.failure);
         fresh.push_back(std::move(service));
     }
     services = std::move(fresh);
@@ -70,7 +78,12 @@ void VPNManager::refresh() {
         if (othersUp(*pending_->service).empty() || waitedLongEnough) {
             const auto service = std::move(pending_->service);
             pending_.reset();
-            service->connect();
+            // One that came up meanwhile (started by someone else) is not started again.
+            if (service->status == VPNStatus::connected) {
+                service->isWaiting = false;
+            } else {
+                service->connect();
+            }
         }
     }
 
@@ -97,17 +110,49 @@ void VPNManager::startMonitoring() {
     refresh();
 }
 
+VPNManager::Lookup VPNManager::lookup(std::string_view query) const {
+    if (auto byID = serviceWithID(query)) return {std::move(byID), {}};
+
+    // Each rule in turn: its one match is the answer, several are ambiguous.
+    const auto byRule = [&](auto&& matches) -> std::optional<Lookup> {
+        std::vector<std::shared_ptr<VPNService>> found;
+        for (const auto& service : services) {
+            if (matches(service->name)) found.push_back(service);
+        }
+        if (found.empty()) return std::nullopt;
+        if (found.size() == 1) return Lookup{found.front(), {}};
+        return Lookup{nullptr, std::move(found)};
+    };
+    if (auto exact = byRule([&](const std::string& name) { return name == query; })) {
+        return *exact;
+    }
+    if (auto equal =
+            byRule([&](const std::string& name) { return CaseInsensitive::equals(name, query); })) {
+        return *equal;
+    }
+    if (auto containing = byRule(
+            [&](const std::string& name) { return CaseInsensitive::contains(name, query); })) {
+        if (containing->service) return *containing;
+    }
+    return {};
+}
+
 std::shared_ptr<VPNService> VPNManager::service(std::string_view matching) const {
+    return lookup(matching).service;
+}
+
+std::shared_ptr<VPNService> VPNManager::serviceWithID(std::string_view id) const {
+    // Identifiers are hexadecimal: either case names the same one.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     for (const auto& service : services) {
-        if (CaseInsensitive::equals(service->name, matching)) return service;
+        const std::string& candidate = service->id();
+        if (candidate.size() == id.size() &&
+            std::equal(candidate.begin(), candidate.end(), id.begin(),
+                       [&](char a, char b) { return lower(a) == lower(b); })) {
+            return service;
+        }
     }
-    std::shared_ptr<VPNService> found;
-    for (const auto& service : services) {
-        if (!CaseInsensitive::contains(service->name, matching)) continue;
-        if (found) return nullptr;
-        found = service;
-    }
-    return found;
+    return nullptr;
 }
 
 void VPNManager::toggle(const std::shared_ptr<VPNService>& service) {
@@ -127,6 +172,9 @@ void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) 
         const std::vector<VPNService*> others = othersUp(*service);
         if (others.empty()) {
             service->connect();
+        } else if (service->status == VPNStatus::connected) {
+            // Already up: only the others go down.
+            for (VPNService* other : others) other->disconnect();
         } else {
             if (pending_) pending_->service->isWaiting = false;
             pending_ = Pending{service, context_.clock.now()};

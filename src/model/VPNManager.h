@@ -1,11 +1,12 @@
 #pragma once
-// Owns the ordered VPN services, keeps them current from the tool's list, and switches them
-// so that one VPN is active at a time. Once monitoring, it refreshes on network changes and
-// polls every second while something is happening or the menu is open, else every 5 s.
+// Owns the ordered VPN services, keeps them current from the back end's readings, and
+// switches them so that one VPN is active at a time. Once monitoring, it refreshes on network
+// changes and polls every second while something is happening or the menu is open, else every 5 s.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,12 +36,27 @@ class VPNManager {
     // Stores the flag; a monitoring manager refreshes 1 s after opening, 5 s after closing.
     void setMenuIsOpen(bool open);
 
+    // Reads the configurations again. A read that fails keeps the services as they were and
+    // marks the back end unreachable until a read succeeds.
     void refresh();
     void startMonitoring();
     bool isMonitoring() const { return isMonitoring_; }
 
-    // The one service the query names: equal ignoring case, else the only name containing it.
+    // Why the last read failed; none when it succeeded.
+    const std::optional<std::string>& unreachable() const { return unreachable_; }
+
+    // What a query names. The first rule that gives a match decides: the identifier, the
+    // names equal to it with the same case, those equal ignoring case, the names that contain
+    // it ignoring case. One match is the service; several equal names are ambiguous; several
+    // names that only contain it name none.
+    struct Lookup {
+        std::shared_ptr<VPNService> service;
+        std::vector<std::shared_ptr<VPNService>> ambiguous;
+    };
+    Lookup lookup(std::string_view query) const;
+    // The service lookup() picks, or none.
     std::shared_ptr<VPNService> service(std::string_view matching) const;
+    std::shared_ptr<VPNService> serviceWithID(std::string_view id) const;
     void toggle(const std::shared_ptr<VPNService>& service);
     void setActive(const std::shared_ptr<VPNService>& service, bool on);
 
@@ -59,6 +75,7 @@ class VPNManager {
     bool menuIsOpen_ = false;
     std::optional<Pending> pending_;
     bool isMonitoring_ = false;
+    std::optional<std::string> unreachable_;
 };
 
 }  // namespace keelbar

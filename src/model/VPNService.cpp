@@ -3,9 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "SCUtil.h"
-#include "VPNList.h"
-
 namespace keelbar {
 
 namespace {
@@ -71,26 +68,43 @@ std::optional<VPNStatus> VPNService::requestedTarget() const {
 void VPNService::connect() {
     isWaiting = false;
     lastAttemptFailed = false;
+    failure.reset();
     request_ = Request{VPNStatus::connected, context_.clock.now()};
     status = VPNStatus::connecting;
-    if (!context_.starter.start(id_)) {
+    SwitchOutcome outcome = context_.backend.start(id_);
+    if (!outcome.accepted()) {
         request_.reset();
         status = VPNStatus::disconnected;
         lastAttemptFailed = true;
+        failure = std::move(outcome.refusal);
     }
 }
 
 void VPNService::disconnect() {
+    failure.reset();
+    const VPNStatus before = status;
     request_ = Request{VPNStatus::disconnected, context_.clock.now()};
     if (status != VPNStatus::disconnected) status = VPNStatus::disconnecting;
-    SCUtil::run(context_.tool, {"--nc", "stop", id_});
+    SwitchOutcome outcome = context_.backend.stop(id_);
+    if (!outcome.accepted()) {
+        // Nothing is on its way: the connection stays as it was.
+        request_.reset();
+        status = before;
+        failure = std::move(outcome.refusal);
+    }
 }
 
-void VPNService::apply(VPNStatus read) {
+void VPNService::apply(VPNStatus read, const std::optional<std::string>& failed) {
     const TimePoint now = context_.clock.now();
     const VPNStatus before = status;
 
     VPNStatus shown = read;
+    if (request_ && failed) {
+        // The back end says for certain that the switch failed: no need to wait and see.
+        if (request_->target == VPNStatus::connected) lastAttemptFailed = true;
+        failure = failed;
+        request_.reset();
+    }
     if (request_) {
         const bool fresh = now - request_->at < requestLifetime;
         const VPNStatus target = request_->target;
@@ -121,11 +135,11 @@ void VPNService::apply(VPNStatus read) {
         return;
     }
     if (before != VPNStatus::connected || !address) {
-        const VPNList::Details details = VPNList::details(context_, id_);
+        const VPNDetails details = context_.backend.details(id_);
         address = details.address;
         if (details.connectedSince) {
             connectedSince = details.connectedSince;
-        } else if (!connectedSince) {
+        } else if (!connectedSince && !context_.backend.reportsChanges()) {
             connectedSince = now;
         }
     }

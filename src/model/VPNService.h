@@ -1,7 +1,7 @@
 #pragma once
 // One VPN configuration as the program knows it. Shared by identity between the manager's
 // list, the menu rows and the manager's pending entry; it reconciles each status read from
-// the tool with the switch the program last asked for.
+// the back end with the switch the program last asked for.
 
 #include <optional>
 #include <string>
@@ -26,6 +26,9 @@ class VPNService {
     std::optional<std::string> address;
     bool lastAttemptFailed = false;
     bool isWaiting = false;
+    // Why the last switch this program asked for failed, when the back end said so: a start
+    // or stop it refused, or an attempt it reported failed. Cleared by the next switch.
+    std::optional<std::string> failure;
 
     // Connected or connecting, or waiting to be switched on: what the row's switch shows.
     bool isActive() const;
@@ -36,10 +39,10 @@ class VPNService {
 
     // Starts the connection and returns at once; refusal shows as "Couldn’t connect".
     void connect();
-    // Asks the tool to stop the connection.
+    // Asks the back end to stop the connection.
     void disconnect();
-    // Takes in the status just read from the tool's list.
-    void apply(VPNStatus read);
+    // Takes in the status just read, and the back end's word that the last switch failed.
+    void apply(VPNStatus read, const std::optional<std::string>& failed = std::nullopt);
 
     // The target of the switch the program last asked for, while it is still remembered.
     std::optional<VPNStatus> requestedTarget() const;

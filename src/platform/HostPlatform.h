@@ -1,30 +1,49 @@
 #pragma once
-// Picks this host's implementations of the connection model's seams and owns them.
+// Picks this host's implementations of the connection model's seams and owns them: the back
+// end chosen for this run (NetworkManager, the network tool, or the demo stand-in), the
+// clocks and the switch lock.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "BackendChoice.h"
+#include "ConnectionStarter.h"
+#include "FlockSwitchLock.h"
 #include "MonotonicUptimeClock.h"
 #include "ServiceContext.h"
 #include "SystemClock.h"
+#include "ToolRunner.h"
 
 namespace keelbar {
 
 class HostPlatform {
   public:
-    HostPlatform();
+    enum class Mode {
+        // One command: reads wait for the back end's answer, switches for its reply.
+        commandLine,
+        // The tray: nothing may block the main thread.
+        menuBar,
+    };
+
+    explicit HostPlatform(Mode mode);
     ~HostPlatform();
     HostPlatform(const HostPlatform&) = delete;
     HostPlatform& operator=(const HostPlatform&) = delete;
 
-    ServiceContext services();
+    ServiceContext services() { return {*backend_, clock_}; }
+    VPNBackend& backend() { return *backend_; }
+    SwitchLock& switchLock() { return lock_; }
+    const BackendChoice& choice() const { return choice_; }
 
   private:
-    std::shared_ptr<void> backend_;  // what the tool runner and starter work through, if anything
+    BackendChoice choice_;
+    SystemClock clock_;
+    MonotonicUptimeClock uptime_;
     std::unique_ptr<ToolRunner> tool_;
     std::unique_ptr<ConnectionStarter> starter_;
-    MonotonicUptimeClock uptime_;
-    SystemClock clock_;
+    std::unique_ptr<VPNBackend> backend_;
+    FlockSwitchLock lock_;
 };
 
 }  // namespace keelbar

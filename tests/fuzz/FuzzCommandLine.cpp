@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.starter.accepts = size % 3 != 0;
     std::ostringstream out;
     std::ostringstream err;
-    const int status = keelbar::CLI::run(command, words, platform.services(), out, err);
-    if (status < 0 || status > 2) __builtin_trap();
+    const int status =
+        keelbar::CLI::run(command, words, platform.services(), platform.switchLock, out, err);
+    if (status < 0 || status > 3) __builtin_trap();
     if (status == 2 && !out.str().empty()) __builtin_trap();
     return 0;
 }

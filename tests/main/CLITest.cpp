@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FakePlatform.h"
+#include "FakeVPNBackend.h"
 
 namespace keelbar {
 namespace {
@@ -21,7 +22,7 @@ class CLITest : public ::testing::Test {
         platform.tool.listOutput = listLine(a, idA, "Office VPN") + listLine(b, idB, "Home");
     }
     int run(const std::string& command, const std::vector<std::string>& arguments = {}) {
-        return CLI::run(command, arguments, platform.services(), out, err);
+        return CLI::run(command, arguments, platform.services(), platform.switchLock, out, err);
     }
 
     FakePlatform platform;
@@ -172,6 +173,201 @@ TEST_F(CLITest, AConfigurationThatVanishesKeepsItsLastStateUntilTheDeadline) {
     EXPECT_EQ(run("--connect", {"Office"}), 1);
     EXPECT_EQ(platform.clock.slept.size(), 120u);
     EXPECT_EQ(out.str(), "Home\tNot connected\n");
+}
+
+TEST_F(CLITest, AToolThatCannotRunIsReportedWithAStatusOfItsOwn) {
+    list("Connected", "Disconnected");
+    platform.tool.failure = "/usr/sbin/scutil could not be started (No such file or directory)";
+    for (const char* command : {"--list", "--connect", "--disconnect", "--toggle"}) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(run(command, {"Office"}), CLI::unreachable) << command;
+        EXPECT_EQ(out.str(), "") << command;
+        EXPECT_EQ(err.str(),
+                  "keelbar: /usr/sbin/scutil could not be started (No such file or directory)\n")
+            << command;
+    }
+    EXPECT_TRUE(platform.starter.started.empty());
+}
+
+TEST_F(CLITest, ARefusedStartSaysWhy) {
+    list("Disconnected", "Disconnected");
+    platform.starter.accepts = false;
+    EXPECT_EQ(run("--connect", {"Office"}), CLI::failed);
+    EXPECT_EQ(err.str(),
+              "keelbar: couldn’t connect \"Office VPN\": the system refused to start the "
+              "connection\n");
+}
+
+TEST_F(CLITest, ConnectingOneThatIsUpStopsTheOthers) {
+    list("Connected", "Connected");
+    EXPECT_EQ(run("--connect", {"Office"}), CLI::succeeded);
+    EXPECT_TRUE(platform.starter.started.empty());
+    EXPECT_EQ(platform.tool.callsOf("stop"),
+              (std::vector<std::vector<std::string>>{{"--nc", "stop", idB}}));
+}
+
+TEST_F(CLITest, TheLockIsHeldForDecisionsOnlyNeverWhileWaiting) {
+    list("Disconnected", "Connected");
+    std::vector<bool> heldWhileWaiting;
+    platform.clock.onSleep = [&] {
+        heldWhileWaiting.push_back(platform.switchLock.held);
+        if (!platform.starter.started.empty()) list("Connected", "Disconnected");
+        if (!platform.tool.callsOf("stop").empty() && platform.starter.started.empty())
+            list("Disconnected", "Disconnected");
+    };
+    EXPECT_EQ(run("--connect", {"Office"}), CLI::succeeded);
+    EXPECT_FALSE(platform.switchLock.held);
+    EXPECT_GE(platform.switchLock.taken, 2);  // the first decision, then each refresh
+    EXPECT_EQ(heldWhileWaiting, std::vector<bool>(heldWhileWaiting.size(), false));
+}
+
+TEST_F(CLITest, AReadThatFailsDuringTheWaitEndsIt) {
+    list("Disconnected", "Disconnected");
+    platform.clock.onSleep = [&] { platform.tool.failure = "the tool ran past its deadline"; };
+    EXPECT_EQ(run("--connect", {"Office"}), CLI::unreachable);
+    // The last good reading is what is listed.
+    EXPECT_EQ(out.str(), "Office VPN\tConnecting…\nHome\tNot connected\n");
+    EXPECT_EQ(err.str(), "keelbar: the tool ran past its deadline\n");
+}
+
+struct LookupCase {
+    const char* what;
+    std::vector<std::string> names;
+    std::string query;
+    // The index of the configuration switched, or -1 when the query names none.
+    int picked;
+    std::string error;
+
+    friend std::ostream& operator<<(std::ostream& os, const LookupCase& c) { return os << c.what; }
+};
+
+class Lookup : public ::testing::TestWithParam<LookupCase> {};
+
+std::string idOf(std::size_t index) {
+    return "0000000" + std::to_string(index) + "-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+}
+
+TEST_P(Lookup, PicksOneOrSaysWhyNot) {
+    const LookupCase& c = GetParam();
+    FakePlatform platform;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+        platform.tool.listOutput += listLine("Disconnected", idOf(i), c.names[i]);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    platform.clock.onSleep = [&] {
+        if (c.picked >= 0) {
+            platform.tool.listOutput =
+                listLine("Connected", idOf(static_cast<std::size_t>(c.picked)), "x");
+        }
+    };
+    const int status =
+        CLI::run("--connect", {c.query}, platform.services(), platform.switchLock, out, err);
+    if (c.picked < 0) {
+        EXPECT_EQ(status, CLI::noMatch);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_TRUE(platform.starter.started.empty());
+    } else {
+        EXPECT_EQ(status, CLI::succeeded) << err.str();
+        EXPECT_EQ(platform.starter.started,
+                  std::vector<std::string>{idOf(static_cast<std::size_t>(c.picked))});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lookup,
+    ::testing::Values(
+        LookupCase{"the same case wins", {"Office", "office"}, "office", 1, ""},
+        LookupCase{"the identifier", {"Office", "Office"}, idOf(1), 1, ""},
+        LookupCase{"the identifier in lower case",
+                   {"A", "B"},
+                   "00000001-1d2f-4a5b-9c8d-7e6f5a4b3c2d",
+                   1,
+                   ""},
+        LookupCase{"ignoring case", {"Office", "Home"}, "OFFICE", 0, ""},
+        LookupCase{"two with the same name",
+                   {"Office", "Office", "Home"},
+                   "Office",
+                   -1,
+                   "More than one VPN is named \"Office\": \"Office\" (" + idOf(0) +
+                       "), \"Office\" (" + idOf(1) + "). Name one by its identifier.\n"},
+        LookupCase{"two equal ignoring case",
+                   {"Office", "OFFICE"},
+                   "office",
+                   -1,
+                   "More than one VPN is named \"office\": \"Office\" (" + idOf(0) +
+                       "), \"OFFICE\" (" + idOf(1) + "). Name one by its identifier.\n"}),
+    [](const auto& param) {
+        std::string name = param.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+// Against a back end that tells of outcomes as they happen.
+class CLIWithReportingBackend : public ::testing::Test {
+  protected:
+    CLIWithReportingBackend() {
+        backend.reading.configurations = {{idA, "Office", "openvpn", VPNStatus::disconnected, {}},
+                                          {idB, "Home", "wireguard", VPNStatus::disconnected, {}}};
+    }
+    int run(const std::string& command, const std::string& name) {
+        return CLI::run(command, {name}, {backend, clock}, lock, out, err);
+    }
+
+    testing::FakeVPNBackend backend;
+    testing::FakeClock clock;
+    testing::FakeSwitchLock lock;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CLIWithReportingBackend, AFailureReportedEndsTheWaitAtOnceWithTheReason) {
+    backend.onWait = [&] { backend.set(idA, VPNStatus::disconnected, "the VPN service failed"); };
+    EXPECT_EQ(run("--connect", "Office"), CLI::failed);
+    EXPECT_EQ(backend.waits.size(), 1u);
+    EXPECT_EQ(err.str(), "keelbar: couldn’t connect \"Office\": the VPN service failed\n");
+    EXPECT_EQ(out.str(), "Office\tCouldn’t connect\nHome\tNot connected\n");
+}
+
+TEST_F(CLIWithReportingBackend, ARefusedStopEndsAtOnceWithTheReason) {
+    backend.set(idA, VPNStatus::connected);
+    backend.stopOutcome = SwitchOutcome::refused("Not authorized to control networking.");
+    EXPECT_EQ(run("--disconnect", "Office"), CLI::failed);
+    EXPECT_TRUE(backend.waits.empty());
+    EXPECT_EQ(err.str(),
+              "keelbar: couldn’t disconnect \"Office\": Not authorized to control networking.\n");
+    EXPECT_EQ(out.str(), "Office\tConnected\nHome\tNot connected\n");
+}
+
+TEST_F(CLIWithReportingBackend, AStopThatFailsLaterEndsTheWaitWithTheReason) {
+    backend.set(idA, VPNStatus::connected);
+    backend.onWait = [&] { backend.set(idA, VPNStatus::connected, "Not authorized"); };
+    EXPECT_EQ(run("--disconnect", "Office"), CLI::failed);
+    EXPECT_EQ(backend.waits.size(), 1u);
+    EXPECT_EQ(err.str(), "keelbar: couldn’t disconnect \"Office\": Not authorized\n");
+}
+
+TEST_F(CLIWithReportingBackend, TheWaitWakesOnNewsAndEndsWhenConnected) {
+    int waits = 0;
+    backend.onWait = [&] {
+        if (++waits == 2) backend.set(idA, VPNStatus::connected);
+    };
+    EXPECT_EQ(run("--connect", "Office"), CLI::succeeded);
+    EXPECT_EQ(backend.waits, (std::vector<double>{0.5, 0.5}));
+    EXPECT_TRUE(clock.slept.empty());
+}
+
+TEST_F(CLIWithReportingBackend, AnUnreachableBackEndIsNamedForEveryCommand) {
+    backend.reading = {{},
+                       "NetworkManager is not running (org.freedesktop.NetworkManager has no "
+                       "owner on the system bus)"};
+    EXPECT_EQ(run("--list", ""), CLI::unreachable);
+    EXPECT_EQ(err.str(),
+              "keelbar: NetworkManager is not running (org.freedesktop.NetworkManager has no "
+              "owner on the system bus)\n");
 }
 
 }  // namespace

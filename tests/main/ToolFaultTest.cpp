@@ -11,6 +11,7 @@
 #include "FakePlatform.h"
 #include "ProcessToolRunner.h"
 #include "TemporaryFolder.h"
+#include "ToolBackend.h"
 #include "ToolConnectionStarter.h"
 
 namespace keelbar {
@@ -23,6 +24,7 @@ struct FaultCase {
     const char* what;
     std::string tool;  // the body of a /bin/sh script
     std::string listing;
+    int status = 0;
 
     friend std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.what; }
 };
@@ -39,8 +41,8 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
     int run(const std::string& path, const std::string& command, std::vector<std::string> words) {
         ProcessToolRunner runner(path);
         ToolConnectionStarter starter(path);
-        ServiceContext context{runner, starter, fakes.uptime, fakes.clock};
-        return CLI::run(command, words, context, out, err);
+        ToolBackend backend(runner, starter, fakes.uptime, fakes.clock);
+        return CLI::run(command, words, {backend, fakes.clock}, fakes.switchLock, out, err);
     }
 
     testing::FakePlatform fakes;
@@ -51,18 +53,19 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
 };
 
 TEST_P(ToolFault, TheListingShowsWhatCouldBeRead) {
-    EXPECT_EQ(run(tool(GetParam().tool), "--list", {}), 0);
+    EXPECT_EQ(run(tool(GetParam().tool), "--list", {}), GetParam().status);
     EXPECT_EQ(out.str(), GetParam().listing);
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str().empty(), GetParam().status == 0) << err.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ToolFault,
     ::testing::Values(
         FaultCase{"exits non-zero", "echo '" + office + "'; exit 7", "Office\tConnected · 0:00\n"},
+        // What a killed tool printed may be half a list: it is not taken for the whole.
         FaultCase{"killed half-way through its output",
-                  "echo '" + office + "'; kill -9 $$; echo '* (Connected) never'",
-                  "Office\tConnected · 0:00\n"},
+                  "echo '" + office + "'; kill -9 $$; echo '* (Connected) never'", "",
+                  CLI::unreachable},
         FaultCase{"prints 50 MB before the line that counts",
                   "head -c 50000000 /dev/zero | tr '\\000' 'x'; echo; echo '" + office + "'",
                   "Office\tConnected · 0:00\n"},
@@ -73,12 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"closes its output early and keeps running",
                   "echo '" + office + "'; exec >&-; sleep 0.3", "Office\tConnected · 0:00\n"}));
 
-TEST_F(ToolFault, AMissingToolLeavesNoConfigurations) {
+TEST_F(ToolFault, AMissingToolIsNamedNotTakenForNoConfigurations) {
     const std::string missing = folder_ + "/missing";
-    EXPECT_EQ(run(missing, "--list", {}), 0);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(run(missing, "--connect", {"Office"}), 2);
-    EXPECT_EQ(err.str(), "No single VPN matches \"Office\". Available: \n");
+    for (const char* command : {"--list", "--connect"}) {
+        err.str("");
+        EXPECT_EQ(run(missing, command, {"Office"}), CLI::unreachable) << command;
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(missing), std::string::npos) << err.str();
+    }
     EXPECT_TRUE(fakes.clock.slept.empty());
 }
 

@@ -40,8 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SCUtilRun, PassesTheArgumentsAndCleansTheOutput) {
     testing::FakeToolRunner tool;
     tool.listOutput = "x\xFFy";
-    EXPECT_EQ(SCUtil::run(tool, {"--nc", "list"}), "x" + fffd + "y");
+    EXPECT_EQ(SCUtil::run(tool, {"--nc", "list"}).output, "x" + fffd + "y");
     EXPECT_EQ(tool.calls.back(), (std::vector<std::string>{"--nc", "list"}));
+}
+
+TEST(SCUtilRun, AFailedRunKeepsItsReasonAndNoOutput) {
+    testing::FakeToolRunner tool;
+    tool.listOutput = "half a list";
+    tool.failure = "the tool was killed by signal 9";
+    const ToolRun run = SCUtil::run(tool, {"--nc", "list"});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.failure, "the tool was killed by signal 9");
 }
 
 TEST(VPNStatusWords, RoundTripExactlyAndNothingElseMatches) {

@@ -184,23 +184,5 @@ TEST(StatusConnectTime, ReadsTheFirstConnectTimeWithDigits) {
     EXPECT_EQ(VPNList::parseConnectTime("ConnectTime : " + std::string(400, '9')), std::nullopt);
 }
 
-TEST(Details, TurnsTheUptimeConnectTimeIntoAWallClockTime) {
-    FakePlatform platform;
-    platform.uptime.seconds = 160.0;
-    platform.tool.statusOutput[office] = testing::connectedStatus("10.8.0.2", 100);
-    const auto details = VPNList::details(platform.services(), office);
-    EXPECT_EQ(details.address, "10.8.0.2");
-    ASSERT_TRUE(details.connectedSince);
-    EXPECT_DOUBLE_EQ((platform.clock.current - *details.connectedSince).count(), 60.0);
-    EXPECT_EQ(platform.tool.calls.back(), (std::vector<std::string>{"--nc", "status", office}));
-}
-
-TEST(Details, AToolThatPrintsNothingGivesNeither) {
-    FakePlatform platform;
-    const auto details = VPNList::details(platform.services(), office);
-    EXPECT_FALSE(details.address);
-    EXPECT_FALSE(details.connectedSince);
-}
-
 }  // namespace
 }  // namespace keelbar

@@ -295,5 +295,69 @@ TEST_F(ManagerTest, TheEmptyQueryPicksOnlyAnEmptyName) {
     EXPECT_EQ(manager.service(""), manager.services[1]);
 }
 
+TEST_F(ManagerTest, AFailedReadKeepsTheServicesAndTheirIdentityUntilAGoodOne) {
+    twoUp();
+    const auto a = named("A");
+    manager.onChange = [&] { ++changes; };
+    platform.tool.failure = "/usr/sbin/scutil ran past its 10 s deadline";
+    manager.refresh();
+    EXPECT_EQ(manager.unreachable(), "/usr/sbin/scutil ran past its 10 s deadline");
+    ASSERT_EQ(manager.services.size(), 2u);
+    EXPECT_EQ(manager.services[0], a);
+    EXPECT_EQ(a->status, VPNStatus::connected);
+    EXPECT_EQ(changes, 1);
+
+    platform.tool.failure.reset();
+    manager.refresh();
+    EXPECT_FALSE(manager.unreachable());
+    EXPECT_EQ(named("A"), a);
+}
+
+TEST_F(ManagerTest, AFailedReadConnectsNoPendingService) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    platform.tool.failure = "the tool was killed by signal 9";
+    platform.clock.advance(20);
+    manager.refresh();
+    EXPECT_TRUE(named("B")->isWaiting);
+    EXPECT_TRUE(platform.starter.started.empty());
+}
+
+TEST_F(ManagerTest, SwitchingOnOneThatIsUpOnlyStopsTheOthers) {
+    list({{"Connected", idA, "A"}, {"Connected", idB, "B"}});
+    manager.refresh();
+    manager.setActive(named("A"), true);
+    EXPECT_FALSE(named("A")->isWaiting);
+    EXPECT_TRUE(platform.starter.started.empty());
+    EXPECT_EQ(platform.tool.callsOf("stop"),
+              (std::vector<std::vector<std::string>>{{"--nc", "stop", idB}}));
+}
+
+TEST_F(ManagerTest, APendingServiceThatCameUpMeanwhileIsNotStartedAgain) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    list({{"Disconnected", idA, "A"}, {"Connected", idB, "B"}});
+    manager.refresh();
+    EXPECT_FALSE(named("B")->isWaiting);
+    EXPECT_TRUE(platform.starter.started.empty());
+}
+
+TEST_F(ManagerTest, LookupReachesEveryConfiguration) {
+    list({{"Disconnected", idA, "Office"},
+          {"Disconnected", idB, "office"},
+          {"Disconnected", idC, "office"}});
+    manager.refresh();
+    EXPECT_EQ(manager.lookup("Office").service, manager.services[0]);
+    const auto twins = manager.lookup("office");
+    EXPECT_FALSE(twins.service);
+    EXPECT_EQ(twins.ambiguous,
+              (std::vector<std::shared_ptr<VPNService>>{manager.services[1], manager.services[2]}));
+    EXPECT_EQ(manager.lookup("cccccccc-1d2f-4a5b-9c8d-7e6f5a4b3c2d").service, manager.services[2]);
+    // Several names that only contain the query name none, and are no ambiguity to list.
+    const auto containing = manager.lookup("ffic");
+    EXPECT_FALSE(containing.service);
+    EXPECT_TRUE(containing.ambiguous.empty());
+}
+
 }  // namespace
 }  // namespace keelbar

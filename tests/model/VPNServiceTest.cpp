@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "FakeVPNBackend.h"
 
 namespace keelbar {
 namespace {
@@ -215,6 +216,68 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{S::connected, false, false, -0.4, "Connected · 0:00", true, false},
         TextCase{S::connected, false, false, 1e300, "Connected · 2500000000000000:00:00", true,
                  false}));
+
+// Against a back end that says for certain how a switch went.
+class ReportedOutcome : public ::testing::Test {
+  protected:
+    testing::FakeVPNBackend backend;
+    testing::FakeClock clock;
+    VPNService service{{backend, clock}, id, "Office"};
+};
+
+TEST_F(ReportedOutcome, AFailureEndsTheStartAtOnceWithItsReason) {
+    service.connect();
+    clock.advance(0.05);
+    service.apply(VPNStatus::disconnected, "the VPN service stopped unexpectedly");
+    EXPECT_EQ(service.status, VPNStatus::disconnected);
+    EXPECT_TRUE(service.lastAttemptFailed);
+    EXPECT_EQ(service.failure, "the VPN service stopped unexpectedly");
+    EXPECT_EQ(service.statusText(), "Couldn’t connect");
+    EXPECT_FALSE(service.requestedTarget());
+}
+
+TEST_F(ReportedOutcome, AFailedStopKeepsTheConnectionShownAndSaysWhy) {
+    service.apply(VPNStatus::connected);
+    service.disconnect();
+    service.apply(VPNStatus::connected, "Not authorized to control networking.");
+    EXPECT_EQ(service.status, VPNStatus::connected);
+    EXPECT_FALSE(service.lastAttemptFailed);
+    EXPECT_EQ(service.failure, "Not authorized to control networking.");
+}
+
+TEST_F(ReportedOutcome, ARefusedStopChangesNothing) {
+    service.apply(VPNStatus::connected);
+    backend.stopOutcome = SwitchOutcome::refused("Not authorized to control networking.");
+    service.disconnect();
+    EXPECT_EQ(service.status, VPNStatus::connected);
+    EXPECT_FALSE(service.requestedTarget());
+    EXPECT_EQ(service.failure, "Not authorized to control networking.");
+}
+
+TEST_F(ReportedOutcome, AFailureNobodyHereAskedForIsNotTakenAsOurs) {
+    service.apply(VPNStatus::disconnected, "someone else's attempt failed");
+    EXPECT_FALSE(service.lastAttemptFailed);
+    EXPECT_FALSE(service.failure);
+}
+
+TEST_F(ReportedOutcome, TheNextSwitchClearsTheLastFailure) {
+    backend.startOutcome = SwitchOutcome::refused("no such profile");
+    service.connect();
+    ASSERT_TRUE(service.failure);
+    backend.startOutcome = SwitchOutcome::acceptedOutcome();
+    service.connect();
+    EXPECT_FALSE(service.failure);
+    EXPECT_FALSE(service.lastAttemptFailed);
+}
+
+TEST_F(ReportedOutcome, AConnectionWhoseStartNobodySawHasNoTime) {
+    service.apply(VPNStatus::connected);
+    EXPECT_FALSE(service.connectedSince);
+    EXPECT_EQ(service.statusText(), "Connected");
+    backend.detailsOf[id] = {"10.8.0.2", clock.current - Seconds(42)};
+    service.apply(VPNStatus::connected);  // no address yet, so the details are read again
+    EXPECT_EQ(service.statusText(), "Connected · 0:42");
+}
 
 }  // namespace
 }  // namespace keelbar

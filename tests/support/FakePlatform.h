@@ -10,6 +10,8 @@
 #include "FakeToolRunner.h"
 #include "MonitorContext.h"
 #include "ServiceContext.h"
+#include "SwitchLock.h"
+#include "ToolBackend.h"
 
 namespace keelbar::testing {
 
@@ -81,6 +83,19 @@ class FakeNetworkChangeSource : public NetworkChangeSource {
     std::function<void()> callback;
 };
 
+// Counts how often it is taken and whether it is held.
+class FakeSwitchLock : public SwitchLock {
+  public:
+    void lock() override {
+        held = true;
+        ++taken;
+    }
+    void unlock() override { held = false; }
+    bool held = false;
+    int taken = 0;
+};
+
+// The tool back end over a scripted tool: what most model tests drive.
 struct FakePlatform {
     FakeToolRunner tool;
     FakeConnectionStarter starter;
@@ -88,8 +103,10 @@ struct FakePlatform {
     FakeClock clock;
     FakeMainLoopTimer timer;
     FakeNetworkChangeSource changes;
+    FakeSwitchLock switchLock;
+    ToolBackend backend{tool, starter, uptime, clock};
 
-    ServiceContext services() { return {tool, starter, uptime, clock}; }
+    ServiceContext services() { return {backend, clock}; }
     MonitorContext monitor() { return {timer, changes}; }
 };
 

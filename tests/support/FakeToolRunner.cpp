@@ -2,16 +2,17 @@
 
 namespace keelbar::testing {
 
-std::string FakeToolRunner::run(const std::vector<std::string>& arguments) {
+ToolRun FakeToolRunner::run(const std::vector<std::string>& arguments) {
     calls.push_back(arguments);
+    if (failure) return {{}, -1, failure};
     if (arguments.size() == 2 && arguments[0] == "--nc" && arguments[1] == "list") {
-        return listOutput;
+        return {listOutput, 0, {}};
     }
     if (arguments.size() == 3 && arguments[0] == "--nc" && arguments[1] == "status") {
         const auto found = statusOutput.find(arguments[2]);
-        return found == statusOutput.end() ? std::string() : found->second;
+        return {found == statusOutput.end() ? std::string() : found->second, 0, {}};
     }
-    return {};
+    return {{}, 0, {}};
 }
 
 std::vector<std::vector<std::string>> FakeToolRunner::callsOf(const std::string& verb) const {

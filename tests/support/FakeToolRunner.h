@@ -3,6 +3,7 @@
 // identifier, and a record of every call.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,15 @@ namespace keelbar::testing {
 
 class FakeToolRunner : public ToolRunner {
   public:
-    std::string run(const std::vector<std::string>& arguments) override;
+    ToolRun run(const std::vector<std::string>& arguments) override;
 
     // Calls whose arguments start with `first` and `second` ("--nc", "stop", …).
     std::vector<std::vector<std::string>> callsOf(const std::string& verb) const;
 
     std::string listOutput;
     std::map<std::string, std::string> statusOutput;
+    // When set, every run fails with this reason.
+    std::optional<std::string> failure;
     std::vector<std::vector<std::string>> calls;
 };
 

@@ -24,6 +24,8 @@ struct MenuBarContext {
     ProgramLauncher& programs;
     // The system has a settings pane where menu-bar icons can be switched off.
     bool hasMenuBarSettings = false;
+    // The configurations are the demo stand-in's.
+    bool isDemo = false;
 };
 
 }  // namespace keelbar

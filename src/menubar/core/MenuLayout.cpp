@@ -24,21 +24,38 @@ MenuEntry toggle(std::string title, MenuCommand which, bool on) {
     return entry;
 }
 
+MenuEntry notice(std::string title) {
+    MenuEntry entry = command(std::move(title), MenuCommand::none);
+    entry.enabled = false;
+    return entry;
+}
+
+// The reason as a sentence of its own.
+std::string sentence(std::string reason) {
+    if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') {
+        reason.front() = static_cast<char>(reason.front() - 'a' + 'A');
+    }
+    return reason;
+}
+
 }  // namespace
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
-                                  bool showsName, bool opensAtLogin) {
+                                  bool showsName, bool opensAtLogin, const BackendState& backend) {
     std::vector<MenuEntry> entries;
-    if (services.empty()) {
-        MenuEntry notice = command("No VPN configurations found", MenuCommand::none);
-        notice.enabled = false;
-        entries.push_back(notice);
-    }
-    for (const auto& service : services) {
-        MenuEntry row;
-        row.kind = MenuEntry::Kind::row;
-        row.service = service;
-        entries.push_back(row);
+    if (backend.isDemo) entries.push_back(notice("Demo configurations, not real VPNs"));
+    if (backend.unreachable) {
+        // What was last read would be shown as current: the reason stands in its place.
+        entries.push_back(notice(sentence(*backend.unreachable)));
+    } else if (services.empty()) {
+        entries.push_back(notice("No VPN configurations found"));
+    } else {
+        for (const auto& service : services) {
+            MenuEntry row;
+            row.kind = MenuEntry::Kind::row;
+            row.service = service;
+            entries.push_back(row);
+        }
     }
     entries.push_back(separator());
     entries.push_back(toggle("Show Name in Menu Bar", MenuCommand::toggleShowsName, showsName));

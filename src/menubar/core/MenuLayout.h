@@ -1,8 +1,10 @@
 #pragma once
 // The items of the status item's menu, top to bottom, for the services of this moment, the
-// "Show Name in Menu Bar" setting and the login item's state.
+// "Show Name in Menu Bar" setting, the login item's state and the back end's.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "MenuEntry.h"
@@ -10,7 +12,16 @@
 
 namespace keelbar {
 
+// Where the configurations come from, as far as the menu tells.
+struct BackendState {
+    // Why the back end cannot be read; the menu then says so in place of the rows.
+    std::optional<std::string> unreachable;
+    // The configurations are the stand-in's demo ones.
+    bool isDemo = false;
+};
+
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
-                                  bool showsName, bool opensAtLogin);
+                                  bool showsName, bool opensAtLogin,
+                                  const BackendState& backend = {});
 
 }  // namespace keelbar

@@ -105,7 +105,9 @@ void AppDelegate::menuNeedsUpdate() {
     rows_.clear();
     menu_.clear();
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
-    for (const MenuEntry& entry : menuLayout(manager_.services, showsName(), opensAtLogin)) {
+    const BackendState backend{manager_.unreachable(), context_.isDemo};
+    for (const MenuEntry& entry :
+         menuLayout(manager_.services, showsName(), opensAtLogin, backend)) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
                 menu_.addSeparator();

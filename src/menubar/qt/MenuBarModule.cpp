@@ -29,7 +29,8 @@ int runMenuBarApplication(int argc, char** argv) {
                           platform.mainQueue,
                           dialogs,
                           platform.programs,
-                          MenuBarPlatform::hasMenuBarSettings});
+                          MenuBarPlatform::hasMenuBarSettings,
+                          platform.host.choice().kind == BackendChoice::Kind::demo});
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();

@@ -97,6 +97,8 @@ void VPNRowView::refresh() {
     }
     toggle_->setChecked(look.switchOn);
     toggle_->setEnabled(look.switchEnabled);
+    // Why the last switch failed, where the back end said.
+    setToolTip(service_->failure ? QString::fromStdString(*service_->failure) : QString());
     const QPalette& pal = palette();
     glyph_->setTint(QtColours::resolve(look.glyphTint, pal));
     badge_->setBackgroundColour(QtColours::resolve(look.badge, pal));

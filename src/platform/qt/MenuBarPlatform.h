@@ -23,9 +23,9 @@ class MenuBarPlatform {
     // Needs the QApplication to exist.
     MenuBarPlatform();
 
-    HostPlatform host;
+    HostPlatform host{HostPlatform::Mode::menuBar};
     QtMainLoopTimer timer;
-    QtNetworkChangeSource changes;
+    QtNetworkChangeSource changes{host.backend()};
     QtMainQueue mainQueue;
     QSettingsUserDefaults defaults;
     QtProgramLauncher programs;

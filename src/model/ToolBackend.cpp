@@ -1,0 +1,57 @@
+#include "ToolBackend.h"
+
+#include "SCUtil.h"
+#include "VPNList.h"
+
+namespace keelbar {
+
+ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, UptimeClock& uptime,
+                         Clock& clock)
+    : tool_(tool), starter_(starter), uptime_(uptime), clock_(clock) {}
+
+VPNReading ToolBackend::read() {
+    const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
+    VPNReading reading;
+    if (run.failure) {
+        reading.unreachable = *run.failure;
+        return reading;
+    }
+    for (VPNList::Entry& entry : VPNList::parseList(run.output)) {
+        reading.configurations.push_back(
+            {std::move(entry.id), std::move(entry.name), {}, entry.status, {}});
+    }
+    return reading;
+}
+
+VPNDetails ToolBackend::details(const std::string& id) {
+    const ToolRun run = SCUtil::run(tool_, {"--nc", "status", id});
+    VPNDetails details;
+    details.address = VPNList::parseAddress(run.output);
+    if (const auto connectTime = VPNList::parseConnectTime(run.output)) {
+        // The tool counts on the uptime clock; the difference to its now is the connection's
+        // age, whatever the wall clock did meanwhile.
+        const TimePoint now = clock_.now();
+        const double uptime = uptime_.uptime();
+        details.connectedSince = now + Seconds(*connectTime - uptime);
+    }
+    return details;
+}
+
+SwitchOutcome ToolBackend::start(const std::string& id) {
+    if (starter_.start(id)) return SwitchOutcome::acceptedOutcome();
+    return SwitchOutcome::refused("the system refused to start the connection");
+}
+
+SwitchOutcome ToolBackend::stop(const std::string& id) {
+    // The tool's answer to a stop is not looked at: the next list tells how it went. Only a
+    // tool that could not be run at all refuses.
+    const ToolRun run = SCUtil::run(tool_, {"--nc", "stop", id});
+    if (run.failure) return SwitchOutcome::refused(*run.failure);
+    return SwitchOutcome::acceptedOutcome();
+}
+
+void ToolBackend::waitForChange(Seconds atMost) {
+    clock_.sleep(atMost);
+}
+
+}  // namespace keelbar

@@ -1,0 +1,35 @@
+#pragma once
+// The back end that runs the network-configuration tool and parses its text: `--nc list` for
+// the configurations, `--nc status ID` for one's address and connect time, `--nc stop ID` to
+// switch off; switching on goes through the connection-start seam.
+
+#include "Clock.h"
+#include "ConnectionStarter.h"
+#include "ToolRunner.h"
+#include "UptimeClock.h"
+#include "VPNBackend.h"
+
+namespace keelbar {
+
+class ToolBackend : public VPNBackend {
+  public:
+    ToolBackend(ToolRunner& tool, ConnectionStarter& starter, UptimeClock& uptime, Clock& clock);
+
+    VPNReading read() override;
+    VPNDetails details(const std::string& id) override;
+    SwitchOutcome start(const std::string& id) override;
+    SwitchOutcome stop(const std::string& id) override;
+
+    // The tool tells of nothing by itself: it is polled.
+    bool reportsChanges() const override { return false; }
+    void waitForChange(Seconds atMost) override;
+    void setChangeHandler(std::function<void()>) override {}
+
+  private:
+    ToolRunner& tool_;
+    ConnectionStarter& starter_;
+    UptimeClock& uptime_;
+    Clock& clock_;
+};
+
+}  // namespace keelbar
