@@ -91,7 +91,11 @@ void VPNService::disconnect() {
         request_.reset();
         status = before;
         failure = std::move(outcome.refusal);
+        return;
     }
+    // An address and a connect time belong to a connection that is up.
+    address.reset();
+    connectedSince.reset();
 }
 
 void VPNService::apply(VPNStatus read, const std::optional<std::string>& failed) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real keelbar executable against the stand-in network tool, on a private state
-# file: a listing, a connect that waits, a switch-over, failing connects and a no-match.
+# file: a listing, a connect that waits, a switch-over, failing connects, a no-match, two
+# commands racing, and tools that cannot run or never end.
 set -uo pipefail
 keelbar=$1
 standin=$2
@@ -14,6 +15,10 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export KEELBAR_STANDIN_STATE=$scratch/state
+# The demo stand-in, and a switch lock of this test's own.
+export KEELBAR_BACKEND=demo
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 
 run() {
@@ -76,6 +81,90 @@ if [[ $(cat "$scratch/err") != "$expected" ]]; then
 fi
 
 check "an ambiguous query matches nothing" 2 "^$" run "$keelbar" --disconnect a
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# A killed process whose parent has gone may stay a zombie where nothing reaps orphans.
+alive() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ -n $state && $state != Z ]]
+}
+
+# Two commands racing end with exactly one VPN up; the one whose VPN is up says 0, the other
+# tells the truth about its own.
+"$standin" --standin set Travel behaviour normal >/dev/null
+"$keelbar" --connect office >"$scratch/race-a" 2>&1 &
+first=$!
+"$keelbar" --connect home lab >"$scratch/race-b" 2>&1 &
+second=$!
+wait $first; status_a=$?
+wait $second; status_b=$?
+final=$("$keelbar" --list)
+up=$(grep -c "${T}Connected" <<<"$final")
+if [[ $up != 1 ]]; then
+    fail "racing connects left $up VPNs up: $final"
+elif grep -q "^Office${T}Connected" <<<"$final" && [[ $status_a != 0 ]]; then
+    fail "the connect that won said $status_a"
+elif grep -q "^Home Lab${T}Connected" <<<"$final" && [[ $status_b != 0 ]]; then
+    fail "the connect that won said $status_b"
+else
+    echo "ok: racing connects end with one VPN up (statuses $status_a, $status_b)"
+fi
+
+# Connecting the one that is up while another is up too stops the other.
+"$keelbar" --disconnect office >/dev/null
+"$keelbar" --disconnect home lab >/dev/null
+"$standin" --nc start 6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D >/dev/null
+"$standin" --nc start 3F1B8E2A-5C4D-4E6F-8A9B-0C1D2E3F4A5B >/dev/null
+sleep 0.5
+check "connecting one that is up stops the others" 0 \
+    "^Office${T}Connected[^${N}]*${N}Home Lab${T}Disconnecting…${N}" run "$keelbar" --connect office
+
+# Two configurations of one name are listed with their identifiers, not one picked silently.
+"$standin" --standin add Office --address 10.11.0.2 >/dev/null
+check "two configurations named alike are ambiguous" 2 "^$" run "$keelbar" --disconnect Office
+if ! grep -q '^More than one VPN is named "Office": "Office" (6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D), "Office" (' "$scratch/err"; then
+    fail "ambiguity message: $(cat "$scratch/err")"
+fi
+check "an identifier reaches either of them" 0 "^Office${T}Not connected" \
+    run "$keelbar" --disconnect 6a4e2c1b-1d2f-4a5b-9c8d-7e6f5a4b3c2d
+
+# A tool that cannot run is named, with a status of its own.
+KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$scratch/missing check "a missing tool" 3 "^$" \
+    run "$keelbar" --list
+if [[ $(cat "$scratch/err") != "keelbar: $scratch/missing could not be started: No such file or directory" ]]; then
+    fail "missing-tool message: $(cat "$scratch/err")"
+fi
+
+# A tool that never ends is cut off at the deadline, with everything it started.
+printf '#!/bin/sh\necho $$ >>"%s"\nsleep 1000 &\necho $! >>"%s"\nwait\n' \
+    "$scratch/hang-pids" "$scratch/hang-pids" >"$scratch/hang"
+chmod +x "$scratch/hang"
+started=$(date +%s)
+KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$scratch/hang check "a tool that never ends" 3 "^$" \
+    run "$keelbar" --list
+took=$(($(date +%s) - started))
+if ((took > 12)); then fail "the hung tool held keelbar for $took s"; fi
+for pid in $(cat "$scratch/hang-pids"); do
+    if alive "$pid"; then fail "the hung tool's process $pid is still running"; fi
+done
+
+# Ending keelbar ends the tool it is running.
+: >"$scratch/hang-pids"
+KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$scratch/hang "$keelbar" --list 2>/dev/null &
+interrupted=$!
+for _ in $(seq 50); do [[ $(wc -l <"$scratch/hang-pids") -ge 2 ]] && break; sleep 0.1; done
+kill -TERM $interrupted
+wait $interrupted
+sleep 0.2
+for pid in $(cat "$scratch/hang-pids"); do
+    if alive "$pid"; then fail "SIGTERM left the tool's process $pid running"; fi
+done
+[[ -s $scratch/hang-pids ]] && echo "ok: SIGTERM to keelbar ends its tool"
 
 echo "$failures failed"
 [[ $failures == 0 ]]
