@@ -34,16 +34,16 @@ class LaunchedMenu {
     explicit LaunchedMenu(long count) : tool_(keelbar::bench::manyConfigurations(count)) {
         platform_.defaults.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
         platform_.defaults.setBoolean(keelbar::Preferences::welcomedKey, true);
-        delegate_ = std::make_unique<keelbar::AppDelegate>(
-            keelbar::MenuBarContext{{backend_, clock_},
-                                    {platform_.timer, platform_.changes},
-                                    platform_.defaults,
-                                    *platform_.loginItem,
-                                    installer_,
-                                    platform_.mainQueue,
-                                    dialogs_,
-                                    platform_.programs,
-                                    keelbar::MenuBarPlatform::hasMenuBarSettings});
+        delegate_ = std::make_unique<keelbar::AppDelegate>(keelbar::MenuBarContext{
+            {backend_, clock_},
+            {platform_.timer, platform_.changes, platform_.host.switchLock()},
+            platform_.defaults,
+            *platform_.loginItem,
+            installer_,
+            platform_.mainQueue,
+            dialogs_,
+            platform_.programs,
+            keelbar::MenuBarPlatform::hasMenuBarSettings});
         delegate_->applicationDidFinishLaunching();
         delegate_->menuNeedsUpdate();
     }

@@ -1,15 +1,18 @@
 #pragma once
-// What a monitoring VPNManager needs beyond its services: the main loop's one-shot timer and
-// the network-change notifications.
+// What a monitoring VPNManager needs beyond its services: the main loop's one-shot timer,
+// the network-change notifications, and the lock its switching decisions share with other
+// Keelbar processes.
 
 #include "MainLoopTimer.h"
 #include "NetworkChangeSource.h"
+#include "SwitchLock.h"
 
 namespace keelbar {
 
 struct MonitorContext {
     MainLoopTimer& timer;
     NetworkChangeSource& changes;
+    SwitchLock& switchLock;
 };
 
 }  // namespace keelbar

@@ -22,6 +22,24 @@ bool isUp(const VPNService& service) {
     return service.status != VPNStatus::disconnected && service.status != VPNStatus::invalid;
 }
 
+// Holds the switch lock of a monitoring manager for one decision; a manager that does not
+// monitor is driven by a caller that holds it.
+class DecisionLock {
+  public:
+    explicit DecisionLock(const std::optional<MonitorContext>& monitor)
+        : lock_(monitor ? &monitor->switchLock : nullptr) {
+        if (lock_) lock_->lock();
+    }
+    ~DecisionLock() {
+        if (lock_) lock_->unlock();
+    }
+    DecisionLock(const DecisionLock&) = delete;
+    DecisionLock& operator=(const DecisionLock&) = delete;
+
+  private:
+    SwitchLock* lock_;
+};
+
 }  // namespace
 
 const NetworkChangeSource::Watch VPNManager::watchedState{
@@ -74,6 +92,12 @@ void VPNManager::refresh() {
     services = std::move(fresh);
 
     if (pending_) {
+        const DecisionLock decision(monitor_);
+        // Whatever came up meanwhile, switched on by someone else, is stopped too: one VPN
+        // at a time, whoever asked last.
+        for (VPNService* other : othersUp(*pending_->service)) {
+            if (other->requestedTarget() != VPNStatus::disconnected) other->disconnect();
+        }
         const bool waitedLongEnough = context_.clock.now() - pending_->since > longestWait;
         if (othersUp(*pending_->service).empty() || waitedLongEnough) {
             const auto service = std::move(pending_->service);
@@ -168,6 +192,8 @@ std::vector<VPNService*> VPNManager::othersUp(const VPNService& except) const {
 }
 
 void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) {
+    std::optional<DecisionLock> decision;
+    if (on) decision.emplace(monitor_);
     if (on) {
         const std::vector<VPNService*> others = othersUp(*service);
         if (others.empty()) {
@@ -188,6 +214,7 @@ void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) 
         }
         service->disconnect();
     }
+    decision.reset();
     if (onChange) onChange();
     if (isMonitoring_) scheduleRefresh(afterSwitch);
 }

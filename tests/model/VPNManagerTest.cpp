@@ -359,5 +359,32 @@ TEST_F(ManagerTest, LookupReachesEveryConfiguration) {
     EXPECT_TRUE(containing.ambiguous.empty());
 }
 
+TEST_F(ManagerTest, APendingServiceKeepsDownWhatOthersSwitchOnMeanwhile) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    // Another program starts C while B waits for A.
+    list({{"Disconnecting", idA, "A"}, {"Disconnected", idB, "B"}, {"Connecting", idC, "C"}});
+    manager.refresh();
+    EXPECT_EQ(platform.tool.callsOf("stop"), (std::vector<std::vector<std::string>>{
+                                                 {"--nc", "stop", idA}, {"--nc", "stop", idC}}));
+    // Asked once: the next refresh does not ask again while the stop is on its way.
+    manager.refresh();
+    EXPECT_EQ(platform.tool.callsOf("stop").size(), 2u);
+    EXPECT_TRUE(named("B")->isWaiting);
+}
+
+TEST_F(ManagerTest, AMonitoringManagerDecidesUnderTheSwitchLock) {
+    twoUp();
+    manager.startMonitoring();
+    const int before = platform.switchLock.taken;
+    manager.setActive(named("B"), true);
+    EXPECT_EQ(platform.switchLock.taken, before + 1);
+    manager.refresh();  // B pending: the decision to connect it is taken under the lock
+    EXPECT_EQ(platform.switchLock.taken, before + 2);
+    EXPECT_FALSE(platform.switchLock.held);
+    manager.setActive(named("A"), false);  // switching off decides nothing
+    EXPECT_EQ(platform.switchLock.taken, before + 2);
+}
+
 }  // namespace
 }  // namespace keelbar

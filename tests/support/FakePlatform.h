@@ -107,7 +107,7 @@ struct FakePlatform {
     ToolBackend backend{tool, starter, uptime, clock};
 
     ServiceContext services() { return {backend, clock}; }
-    MonitorContext monitor() { return {timer, changes}; }
+    MonitorContext monitor() { return {timer, changes, switchLock}; }
 };
 
 }  // namespace keelbar::testing

@@ -22,7 +22,7 @@ int runMenuBarApplication(int argc, char** argv) {
     MenuBarPlatform platform;
     QtDialogs dialogs;
     AppDelegate delegate({platform.host.services(),
-                          {platform.timer, platform.changes},
+                          {platform.timer, platform.changes, platform.host.switchLock()},
                           platform.defaults,
                           *platform.loginItem,
                           platform.installer,

@@ -59,6 +59,38 @@ TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
     EXPECT_EQ(summarise({entries.begin() + 3, entries.end()}), commandsAfterRows);
 }
 
+TEST(MenuLayout, AnUnreachableBackEndIsSaidInPlaceOfTheRows) {
+    FakePlatform platform;
+    const std::vector services{makeService(platform, "A", {})};
+    const auto entries = menuLayout(
+        services, true, false,
+        {"NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the "
+         "system bus)",
+         false});
+    std::vector<Summary> expected{{MenuEntry::Kind::item,
+                                   "NetworkManager is not running (org.freedesktop."
+                                   "NetworkManager has no owner on the system bus)",
+                                   MenuCommand::none, false}};
+    expected.insert(expected.end(), commandsAfterRows.begin(), commandsAfterRows.end());
+    EXPECT_EQ(summarise(entries), expected);
+    // A reason that starts in lower case reads as a sentence of its own.
+    EXPECT_EQ(menuLayout({}, true, false, {"/usr/sbin/scutil ran past its 10 s deadline", false})
+                  .front()
+                  .title,
+              "/usr/sbin/scutil ran past its 10 s deadline");
+    EXPECT_EQ(menuLayout({}, true, false, {"the tool was killed", false}).front().title,
+              "The tool was killed");
+}
+
+TEST(MenuLayout, TheDemoSaysSoAboveItsRows) {
+    FakePlatform platform;
+    const auto entries = menuLayout({makeService(platform, "A", {})}, true, false, {{}, true});
+    EXPECT_EQ(summarise({entries.front()}),
+              (std::vector<Summary>{{MenuEntry::Kind::item, "Demo configurations, not real VPNs",
+                                     MenuCommand::none, false}}));
+    EXPECT_EQ(entries[1].kind, MenuEntry::Kind::row);
+}
+
 TEST(MenuLayout, OnlyQuitHasAKeyEquivalent) {
     for (const auto& entry : menuLayout({}, true, true)) {
         EXPECT_EQ(entry.keyEquivalent, entry.command == MenuCommand::quit ? "q" : "")

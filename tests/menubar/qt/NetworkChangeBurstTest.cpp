@@ -39,7 +39,7 @@ TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
     platform.tool.listOutput =
         testing::listLine("Connected", "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D", "Office");
     RecordingTimer timer;
-    VPNManager manager(platform.services(), {timer, platform.changes});
+    VPNManager manager(platform.services(), {timer, platform.changes, platform.switchLock});
     int redraws = 0;
     manager.onChange = [&] { ++redraws; };
     manager.startMonitoring();
