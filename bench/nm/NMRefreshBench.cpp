@@ -1,44 +1,138 @@
-// One refresh of the connection model against the NetworkManager on the system bus (the
-// private one of run-nm-bench.sh), measured in the program's own CPU time.
+// One read of the NetworkManager back end, which answers from its cache: against the
+// NetworkManager on the system bus (the private one of run-nm-bench.sh), and against a
+// NetworkManager played on a private bus with 2 and with 100 VPN profiles, where the D-Bus
+// calls the back end makes are counted. Also the first load, which makes all the calls.
 
 #include <benchmark/benchmark.h>
 
-#include "MonotonicUptimeClock.h"
-#include "NMConnectionStarter.h"
-#include "NMToolRunner.h"
-#include "SDBusNMClient.h"
-#include "SystemClock.h"
-#include "VPNManager.h"
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FakeNetworkManager.h"
+#include "NetworkManagerBackend.h"
+#include "PrivateBus.h"
 
 namespace {
 
-void refreshAgainstNetworkManager(benchmark::State& state) {
-    keelbar::SDBusNMClient client(keelbar::SDBusNMClient::systemBusAddress());
-    keelbar::NMToolRunner tool(client);
-    keelbar::NMConnectionStarter starter(client);
-    keelbar::MonotonicUptimeClock uptime;
-    keelbar::SystemClock clock;
-    keelbar::VPNManager manager({tool, starter, uptime, clock});
-    manager.refresh();
-    if (manager.services.empty()) {
+using keelbar::NetworkManagerBackend;
+using keelbar::Seconds;
+using keelbar::testing::FakeNetworkManager;
+using keelbar::testing::PrivateBus;
+
+void readAgainstNetworkManager(benchmark::State& state) {
+    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5)));
+    const keelbar::VPNReading first = backend.read();
+    if (first.unreachable || first.configurations.empty()) {
         state.SkipWithError("no NetworkManager with VPN profiles on the system bus");
         return;
     }
-    for (auto _ : state) manager.refresh();
-    state.counters["services"] = static_cast<double>(manager.services.size());
+    for (auto _ : state) benchmark::DoNotOptimize(backend.read());
+    state.counters["configurations"] = static_cast<double>(first.configurations.size());
 }
-BENCHMARK(refreshAgainstNetworkManager)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(readAgainstNetworkManager)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// The list command alone: the D-Bus calls and the rendering of the tool's text.
-void listAgainstNetworkManager(benchmark::State& state) {
-    keelbar::SDBusNMClient client(keelbar::SDBusNMClient::systemBusAddress());
-    keelbar::NMToolRunner tool(client);
-    if (tool.run({"--nc", "list"}).empty()) {
-        state.SkipWithError("no NetworkManager on the system bus");
+// A fresh folder below the temporary folder for the private bus's socket, removed afterwards.
+class BusFolder {
+  public:
+    BusFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "keelbar-nm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~BusFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    BusFolder(const BusFolder&) = delete;
+    BusFolder& operator=(const BusFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A private bus with a played NetworkManager holding `profiles` VPN profiles, half OpenVPN,
+// half WireGuard, the first of them connected.
+class PlayedNetworkManager {
+  public:
+    explicit PlayedNetworkManager(int profiles) {
+        if (!PrivateBus::available() || folder_.path().empty()) return;
+        bus_ = std::make_unique<PrivateBus>(folder_.path());
+        if (bus_->address().empty()) return;
+        nm_ = std::make_unique<FakeNetworkManager>(bus_->address(), false);
+        for (int index = 0; index < profiles; ++index) {
+            char uuid[37];
+            std::snprintf(uuid, sizeof uuid, "6a4e2c1b-1d2f-4a5b-9c8d-%012d", index);
+            const bool openvpn = index % 2 == 0;
+            nm_->addProfile({uuid, "VPN " + std::to_string(index), openvpn ? "vpn" : "wireguard",
+                             openvpn ? "org.freedesktop.NetworkManager.openvpn" : ""},
+                            false);
+            if (index == 0) {
+                nm_->setAddresses("/org/freedesktop/NetworkManager/IP4Config/1", {"10.8.0.6"});
+                nm_->addActive({uuid, "vpn", 2, "/org/freedesktop/NetworkManager/IP4Config/1"});
+            }
+        }
+        nm_->takeName();
+    }
+
+    bool ready() const { return nm_ && nm_->ready(); }
+    int calls() { return nm_->record().totalCalls; }
+    NetworkManagerBackend::Options options() const {
+        return {bus_->address(), {}, Seconds(5), [] { return keelbar::TimePoint{}; }};
+    }
+
+  private:
+    BusFolder folder_;
+    std::unique_ptr<PrivateBus> bus_;
+    std::unique_ptr<FakeNetworkManager> nm_;
+};
+
+void readAgainstPlayedNetworkManager(benchmark::State& state) {
+    PlayedNetworkManager nm(static_cast<int>(state.range(0)));
+    if (!nm.ready()) {
+        state.SkipWithError("no dbus-daemon to play NetworkManager on");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(tool.run({"--nc", "list"}));
+    NetworkManagerBackend backend(nm.options());
+    if (backend.read().configurations.size() != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("the played NetworkManager was not loaded");
+        return;
+    }
+    const int loadCalls = nm.calls();
+    for (auto _ : state) benchmark::DoNotOptimize(backend.read());
+    state.counters["loadCalls"] = loadCalls;
+    state.counters["callsPerRead"] =
+        static_cast<double>(nm.calls() - loadCalls) / static_cast<double>(state.iterations());
 }
-BENCHMARK(listAgainstNetworkManager)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(readAgainstPlayedNetworkManager)
+    ->Arg(2)
+    ->Arg(100)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A back end made, connected and loaded until its first read answers: wall time.
+void firstLoadAgainstPlayedNetworkManager(benchmark::State& state) {
+    PlayedNetworkManager nm(static_cast<int>(state.range(0)));
+    if (!nm.ready()) {
+        state.SkipWithError("no dbus-daemon to play NetworkManager on");
+        return;
+    }
+    const int before = nm.calls();
+    for (auto _ : state) {
+        NetworkManagerBackend backend(nm.options());
+        benchmark::DoNotOptimize(backend.read());
+    }
+    state.counters["callsPerLoad"] =
+        static_cast<double>(nm.calls() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(firstLoadAgainstPlayedNetworkManager)
+    ->Arg(2)
+    ->Arg(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

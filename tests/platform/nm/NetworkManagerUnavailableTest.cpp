@@ -1,108 +1,38 @@
-// What the command line and the connection start give when NetworkManager cannot be asked: no
-// system bus at all, a bus without NetworkManager on it, and a NetworkManager that owns its
-// name but never answers. Each call ends within the client's budget; the ctest timeout
-// catches one that hangs.
+// What the back end says when NetworkManager cannot be asked: no system bus at all, a bus
+// that never answers, a bus without NetworkManager on it, and a NetworkManager that owns its
+// name but never answers. Each read ends within the back end's call timeout; the ctest
+// timeout catches one that hangs, and so a destructor that waits for a hung peer.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include "NetworkManagerBackend.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "CLI.h"
-#include "FakePlatform.h"
-#include "NMConnectionStarter.h"
-#include "NMToolRunner.h"
-#include "SDBusNMClient.h"
+#include "Eventually.h"
+#include "FakeNetworkManager.h"
+#include "PrivateBus.h"
+#include "TemporaryFolder.h"
 
 namespace keelbar {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::eventually;
+using testing::PrivateBus;
+using namespace std::chrono_literals;
 
 const std::string office = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
-
-// A private message bus of the session type on a socket in `folder`, stopped by its process
-// id when the test ends, whatever its outcome.
-class PrivateBus {
-  public:
-    explicit PrivateBus(const fs::path& folder) {
-        const fs::path config = folder / "bus.conf";
-        std::ofstream(config) << "<busconfig>\n"
-                                 "  <type>session</type>\n"
-                                 "  <listen>unix:path="
-                              << (folder / "bus").string()
-                              << "</listen>\n"
-                                 "  <auth>EXTERNAL</auth>\n"
-                                 "  <policy context=\"default\">\n"
-                                 "    <allow user=\"*\"/>\n"
-                                 "    <allow own=\"*\"/>\n"
-                                 "    <allow send_destination=\"*\"/>\n"
-                                 "    <allow receive_sender=\"*\"/>\n"
-                                 "  </policy>\n"
-                                 "</busconfig>\n";
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-        const std::string configArgument = "--config-file=" + config.string();
-        const std::string printArgument = "--print-address=" + std::to_string(pipeFds[1]);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Also a test that crashes takes its bus with it.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::fcntl(pipeFds[1], F_SETFD, 0);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execlp("dbus-daemon", "dbus-daemon", "--nofork", configArgument.c_str(),
-                     printArgument.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        address_ = readAddress(pipeFds[0]);
-        ::close(pipeFds[0]);
-    }
-    ~PrivateBus() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    // The bus's address once it listens; empty when it did not come up.
-    const std::string& address() const { return address_; }
-
-  private:
-    // The daemon prints its address once it listens; it gets ten seconds for that.
-    static std::string readAddress(int fd) {
-        std::string text;
-        char buffer[256];
-        while (text.find('\n') == std::string::npos) {
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 10'000) <= 0) return {};
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0) return {};
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text.substr(0, text.find('\n'));
-    }
-
-    pid_t pid_ = -1;
-    std::string address_;
-};
+const std::string notRunning =
+    "NetworkManager is not running (org.freedesktop.NetworkManager "
+    "has no owner on the system bus)";
 
 // A peer that owns NetworkManager's name and then never reads a message: every call to it
 // waits in vain.
@@ -127,12 +57,39 @@ class SilentNetworkManager {
     bool owns_ = false;
 };
 
-enum class Situation { noBus, noNetworkManager, silentNetworkManager };
+// A socket that takes connections into its backlog and never answers: a hung bus.
+class HungBus {
+  public:
+    explicit HungBus(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        listening_ =
+            fd_ >= 0 &&
+            ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(fd_, 8) == 0;
+    }
+    ~HungBus() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HungBus(const HungBus&) = delete;
+    HungBus& operator=(const HungBus&) = delete;
+
+    bool listening() const { return listening_; }
+
+  private:
+    int fd_;
+    bool listening_ = false;
+};
+
+enum class Situation { noBus, hungBus, noNetworkManager, silentNetworkManager };
 
 const char* nameOf(Situation situation) {
     switch (situation) {
         case Situation::noBus:
             return "NoSystemBus";
+        case Situation::hungBus:
+            return "ABusThatNeverAnswers";
         case Situation::noNetworkManager:
             return "BusWithoutNetworkManager";
         case Situation::silentNetworkManager:
@@ -148,17 +105,29 @@ void PrintTo(Situation situation, std::ostream* out) {
 class NetworkManagerUnavailable : public ::testing::TestWithParam<Situation> {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keelbar-nm-bus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        if (GetParam() == Situation::noBus) {
-            address_ = "unix:path=" + (folder_ / "absent").string();
-            return;
+        const std::string socket = std::string(folder_.path()) + "/hung";
+        switch (GetParam()) {
+            case Situation::noBus:
+                address_ = "unix:path=" + std::string(folder_.path()) + "/absent";
+                expected_ =
+                    "cannot reach the system bus at " + address_ + " (No such file or directory)";
+                return;
+            case Situation::hungBus:
+                hung_ = std::make_unique<HungBus>(socket);
+                ASSERT_TRUE(hung_->listening());
+                address_ = "unix:path=" + socket;
+                expected_ =
+                    "cannot reach the system bus at " + address_ + " (Connection timed out)";
+                return;
+            case Situation::noNetworkManager:
+                expected_ = notRunning;
+                break;
+            case Situation::silentNetworkManager:
+                expected_ = "NetworkManager did not answer within 0.3 s";
+                break;
         }
-        if (std::system("command -v dbus-daemon >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        }
-        bus_ = std::make_unique<PrivateBus>(folder_);
+        if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+        bus_ = std::make_unique<PrivateBus>(folder_.path());
         ASSERT_FALSE(bus_->address().empty()) << "the private bus did not come up";
         address_ = bus_->address();
         if (GetParam() == Situation::silentNetworkManager) {
@@ -169,74 +138,101 @@ class NetworkManagerUnavailable : public ::testing::TestWithParam<Situation> {
     void TearDown() override {
         peer_.reset();
         bus_.reset();
-        if (!folder_.empty()) fs::remove_all(folder_);
     }
 
-    struct Outcome {
-        int status;
-        std::string out;
-        std::string err;
-    };
-
-    // One command of the command line over the NetworkManager seams, as the program runs it.
-    Outcome run(const std::string& command, const std::vector<std::string>& words) {
-        SDBusNMClient client(address_);
-        NMToolRunner tool(client);
-        NMConnectionStarter starter(client);
-        testing::FakePlatform platform;
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status =
-            CLI::run(command, words, {tool, starter, platform.uptime, platform.clock}, out, err);
-        return {status, out.str(), err.str()};
+    NetworkManagerBackend::Options options(Seconds firstReadWait) const {
+        NetworkManagerBackend::Options chosen{
+            address_, {}, firstReadWait, [] { return TimePoint{}; }};
+        chosen.callTimeout = 300ms;
+        return chosen;
     }
 
-    fs::path folder_;
+    TemporaryFolder folder_;
     std::string address_;
+    std::string expected_;
+    std::unique_ptr<HungBus> hung_;
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<SilentNetworkManager> peer_;
 };
 
-TEST_P(NetworkManagerUnavailable, ListingPrintsNothingAndSucceeds) {
-    const Outcome listed = run("--list", {});
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, "");
-    EXPECT_EQ(listed.err, "");
+TEST_P(NetworkManagerUnavailable, TheFirstReadSaysWhatIsMissing) {
+    NetworkManagerBackend backend(options(5s));
+    const VPNReading reading = backend.read();
+    EXPECT_EQ(reading.unreachable, expected_);
+    EXPECT_TRUE(reading.configurations.empty());
+    EXPECT_EQ(backend.details(office), VPNDetails{});
 }
 
-TEST_P(NetworkManagerUnavailable, SwitchingNamesNoVPN) {
-    const Outcome connected = run("--connect", {"Office"});
-    EXPECT_EQ(connected.status, 2);
-    EXPECT_EQ(connected.out, "");
-    EXPECT_EQ(connected.err, "No single VPN matches \"Office\". Available: \n");
-}
-
-TEST_P(NetworkManagerUnavailable, EveryToolCommandGivesEmptyOutput) {
-    SDBusNMClient client(address_);
-    NMToolRunner tool(client);
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--nc", "list"},
-                                               {"--nc", "status", office},
-                                               {"--nc", "stop", office},
-                                               {"--nc", "list"}}) {
-        EXPECT_EQ(tool.run(arguments), "") << ::testing::PrintToString(arguments);
-    }
-}
-
-TEST_P(NetworkManagerUnavailable, StartingAConnectionIsRefused) {
-    SDBusNMClient client(address_);
-    NMConnectionStarter starter(client);
-    EXPECT_FALSE(starter.start(office));
-    // A second attempt on the same client is refused too, not stuck on the first.
-    EXPECT_FALSE(starter.start(office));
+TEST_P(NetworkManagerUnavailable, SwitchingIsRefusedWithTheReason) {
+    NetworkManagerBackend backend(options(5s));
+    EXPECT_EQ(backend.start(office).refusal, expected_);
+    // A second attempt is refused too, not stuck on the first.
+    EXPECT_EQ(backend.start(office).refusal, expected_);
+    EXPECT_EQ(backend.stop(office).refusal, expected_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, NetworkManagerUnavailable,
-                         ::testing::Values(Situation::noBus, Situation::noNetworkManager,
+                         ::testing::Values(Situation::noBus, Situation::hungBus,
+                                           Situation::noNetworkManager,
                                            Situation::silentNetworkManager),
                          [](const ::testing::TestParamInfo<Situation>& situation) {
                              return std::string(nameOf(situation.param));
                          });
+
+// The tray does not wait: it hears "not answered yet" at once, and of the outcome later.
+TEST(NetworkManagerNotAnswering, ATrayThatDoesNotWaitIsToldLater) {
+    if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+    TemporaryFolder folder;
+    PrivateBus bus(folder.path());
+    ASSERT_FALSE(bus.address().empty());
+    SilentNetworkManager peer(bus.address());
+    ASSERT_TRUE(peer.ownsTheName());
+
+    NetworkManagerBackend::Options options{bus.address(), {}, 0s, [] { return TimePoint{}; }};
+    options.callTimeout = 500ms;
+    NetworkManagerBackend backend(options);
+    testing::FirstChange change(backend);
+    EXPECT_EQ(backend.read().unreachable, "NetworkManager has not answered yet");
+    ASSERT_TRUE(change.heard());
+    EXPECT_EQ(backend.read().unreachable, "NetworkManager did not answer within 0.5 s");
+}
+
+TEST(NetworkManagerNotAnswering, TheBusAppearingLaterIsFound) {
+    if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+    TemporaryFolder folder;
+    const std::string address = PrivateBus::addressIn(folder.path());
+    NetworkManagerBackend::Options options{address, {}, 5s, [] { return TimePoint{}; }};
+    options.retryInterval = 100ms;
+    NetworkManagerBackend backend(options);
+    EXPECT_EQ(backend.read().unreachable,
+              "cannot reach the system bus at " + address + " (No such file or directory)");
+
+    PrivateBus bus(folder.path());
+    ASSERT_FALSE(bus.address().empty());
+    testing::FakeNetworkManager nm(bus.address(), false);
+    ASSERT_TRUE(nm.ready());
+    nm.addProfile({office, "Office", "wireguard", ""}, false);
+    nm.takeName();
+    ASSERT_TRUE(eventually(backend, [&] { return backend.read().configurations.size() == 1; }));
+}
+
+struct AddressCase {
+    const char* fromEnvironment;
+    std::string address;
+};
+
+class SystemBusAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(SystemBusAddress, FollowsTheEnvironmentElseTheStandardSocket) {
+    EXPECT_EQ(NetworkManagerBackend::systemBusAddress(GetParam().fromEnvironment),
+              GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SystemBusAddress,
+    ::testing::Values(AddressCase{nullptr, "unix:path=/run/dbus/system_bus_socket"},
+                      AddressCase{"", "unix:path=/run/dbus/system_bus_socket"},
+                      AddressCase{"unix:path=/tmp/elsewhere", "unix:path=/tmp/elsewhere"}));
 
 }  // namespace
 }  // namespace keelbar

@@ -13,4 +13,11 @@ enum class NMActiveState : std::uint32_t {
     deactivated = 4,
 };
 
+// The state NetworkManager means by `number`; numbers it may add later count as unknown.
+inline NMActiveState activeStateFrom(std::uint32_t number) {
+    return number <= static_cast<std::uint32_t>(NMActiveState::deactivated)
+               ? static_cast<NMActiveState>(number)
+               : NMActiveState::unknown;
+}
+
 }  // namespace keelbar

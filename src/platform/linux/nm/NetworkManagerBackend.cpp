@@ -1,0 +1,87 @@
+#include "NetworkManagerBackend.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "NMBusWorker.h"
+
+namespace keelbar {
+
+NetworkManagerBackend::Options NetworkManagerBackend::defaults(Seconds firstReadWait) {
+    return {systemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS")),
+            ConnectTimeFile::defaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+            firstReadWait,
+            [] { return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now()); }};
+}
+
+std::string NetworkManagerBackend::systemBusAddress(const char* fromEnvironment) {
+    return fromEnvironment != nullptr && *fromEnvironment != '\0'
+               ? fromEnvironment
+               : "unix:path=/run/dbus/system_bus_socket";
+}
+
+NetworkManagerBackend::NetworkManagerBackend(Options options)
+    : firstReadWait_(options.firstReadWait) {
+    if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
+    worker_ = std::make_unique<NMBusWorker>(
+        NMBusWorker::Settings{std::move(options.busAddress), options.callTimeout,
+                              options.switchTimeout, options.retryInterval, std::move(options.now),
+                              std::move(options.connectTimes)},
+        cache_, inbox_);
+}
+
+NetworkManagerBackend::~NetworkManagerBackend() = default;
+
+void NetworkManagerBackend::awaitFirstLoad() {
+    if (!waited_.exchange(true)) cache_.waitUntilSettled(firstReadWait_);
+}
+
+VPNReading NetworkManagerBackend::read() {
+    awaitFirstLoad();
+    return cache_.reading();
+}
+
+VPNDetails NetworkManagerBackend::details(const std::string& id) {
+    awaitFirstLoad();
+    const auto connected = cache_.read([&](const NMCache& cache) { return cache.connected(id); });
+    if (!connected) return {};
+    VPNDetails details{connected->address, connected->since};
+    // Another Keelbar process of the user may have seen it come up.
+    if (!details.connectedSince && connectTimes_) {
+        details.connectedSince = connectTimes_->find(connected->activePath, id);
+    }
+    return details;
+}
+
+SwitchOutcome NetworkManagerBackend::start(const std::string& id) {
+    return request({NMSwitchRequest::Kind::start, id});
+}
+
+SwitchOutcome NetworkManagerBackend::stop(const std::string& id) {
+    return request({NMSwitchRequest::Kind::stop, id});
+}
+
+SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
+    awaitFirstLoad();
+    const auto refusal = cache_.change([&](NMCache& cache) -> std::optional<std::string> {
+        if (const auto why = cache.unreachable()) return why;
+        if (!cache.listedProfile(request.uuid)) {
+            return std::string("no VPN configuration with this identifier");
+        }
+        cache.switchRequested(request.uuid);
+        return std::nullopt;
+    });
+    if (refusal) return SwitchOutcome::refused(*refusal);
+    inbox_.post(std::move(request));
+    return SwitchOutcome::acceptedOutcome();
+}
+
+void NetworkManagerBackend::waitForChange(Seconds atMost) {
+    cache_.waitForChange(atMost);
+}
+
+void NetworkManagerBackend::setChangeHandler(std::function<void()> changed) {
+    cache_.setChangeHandler(std::move(changed));
+}
+
+}  // namespace keelbar

@@ -1,0 +1,137 @@
+#pragma once
+// A NetworkManager played on a private bus with sd-bus, on a thread of its own: it owns
+// NetworkManager's name, answers the few calls the back end makes (profiles and their
+// settings, active connections and their properties, IPv4 addresses, activation and
+// deactivation), emits the signals NetworkManager emits, and records what it was asked.
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace keelbar::testing {
+
+class FakeNetworkManager {
+  public:
+    struct Profile {
+        std::string uuid;
+        std::string name;
+        std::string type;
+        // The plugin of a "vpn" profile.
+        std::string plugin;
+    };
+    struct Active {
+        std::string uuid;
+        std::string type;
+        std::uint32_t state;
+        std::string ip4 = "/";
+    };
+    // What the back end asked for so far.
+    struct Record {
+        // By method name.
+        std::map<std::string, int> calls;
+        int totalCalls = 0;
+        // The profiles asked to be activated, and whether each call allowed the person to be
+        // asked for authorization.
+        std::vector<std::string> activated;
+        std::vector<bool> interactive;
+        std::vector<std::string> deactivated;
+        // The active connections the activations made.
+        std::vector<std::string> activeCreated;
+        // The unique name of the last caller.
+        std::string caller;
+    };
+
+    // Takes NetworkManager's name at once unless told to wait for takeName(), as one that
+    // has its profiles ready before it appears on the bus.
+    explicit FakeNetworkManager(const std::string& address, bool takingTheName = true);
+    ~FakeNetworkManager();
+    FakeNetworkManager(const FakeNetworkManager&) = delete;
+    FakeNetworkManager& operator=(const FakeNetworkManager&) = delete;
+
+    // Connected and serving.
+    bool ready() const { return ready_; }
+
+    // Each of these runs on the fake's own thread and returns once it is done; a change is
+    // announced with NetworkManager's signals.
+    std::string addProfile(const Profile& profile, bool announce = true);
+    void renameProfile(const std::string& path, const std::string& name);
+    void removeProfile(const std::string& path);
+    std::string addActive(const Active& active);
+    void setState(const std::string& activePath, std::uint32_t state, std::uint32_t reason);
+    void setIp4Config(const std::string& activePath, const std::string& configPath);
+    void setAddresses(const std::string& configPath, const std::vector<std::string>& addresses);
+    // Activations are answered with this D-Bus error from now on.
+    void refuseActivations(const std::string& errorName, const std::string& message);
+    void releaseName();
+    void takeName();
+    Record record();
+
+  private:
+    struct StoredProfile {
+        std::string path;
+        Profile profile;
+    };
+    struct StoredActive {
+        std::string path;
+        Active active;
+    };
+
+    void run();
+    // Runs `task` on the fake's thread and waits for it.
+    void perform(std::function<void()> task);
+    static int onMessage(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    int answer(sd_bus_message* call);
+    int answerSettings(sd_bus_message* call, const std::string& path);
+    int answerActive(sd_bus_message* call, const std::string& path);
+    int answerAddresses(sd_bus_message* call, const std::string& path);
+    int activate(sd_bus_message* call);
+    int deactivate(sd_bus_message* call);
+    void announceActiveConnections();
+    void emitState(const std::string& path, std::uint32_t state, std::uint32_t reason);
+    StoredProfile* profileAt(const std::string& path);
+    StoredActive* activeAt(const std::string& path);
+
+    sd_bus* bus_ = nullptr;
+    int wakeFd_ = -1;
+    bool ready_ = false;
+    bool stopping_ = false;
+    std::mutex tasksMutex_;
+    std::vector<std::packaged_task<void()>> tasks_;
+
+    // Used on the fake's thread only.
+    std::vector<StoredProfile> profiles_;
+    std::vector<StoredActive> actives_;
+    std::map<std::string, std::vector<std::string>> addresses_;
+    std::optional<std::pair<std::string, std::string>> refusal_;
+    int nextNumber_ = 1;
+    Record record_;
+
+    std::thread thread_;
+};
+
+// Another client of the bus that sends NetworkManager's signals under its own name.
+class ForeignSender {
+  public:
+    explicit ForeignSender(const std::string& address);
+    ~ForeignSender();
+    ForeignSender(const ForeignSender&) = delete;
+    ForeignSender& operator=(const ForeignSender&) = delete;
+
+    // Sends a StateChanged of the active connection `path` to `destination` alone, and
+    // returns once the bus daemon has passed it on.
+    bool sendStateChanged(const std::string& destination, const std::string& path,
+                          std::uint32_t state, std::uint32_t reason);
+
+  private:
+    sd_bus* bus_ = nullptr;
+};
+
+}  // namespace keelbar::testing
