@@ -199,6 +199,10 @@ void FakeNetworkManager::refuseActivations(const std::string& errorName,
     perform([&] { refusal_.emplace(errorName, message); });
 }
 
+void FakeNetworkManager::stopAnswering() {
+    perform([&] { answering_ = false; });
+}
+
 void FakeNetworkManager::releaseName() {
     perform([&] { sd_bus_release_name(bus_, nmService); });
 }
@@ -229,6 +233,7 @@ int FakeNetworkManager::answer(sd_bus_message* call) {
     ++record_.calls[member];
     ++record_.totalCalls;
     if (const char* sender = sd_bus_message_get_sender(call)) record_.caller = sender;
+    if (!answering_) return 0;
 
     if (sd_bus_message_is_method_call(call, settingsInterface, "ListConnections") > 0) {
         sd_bus_message* raw = nullptr;

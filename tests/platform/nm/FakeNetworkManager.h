@@ -70,6 +70,8 @@ class FakeNetworkManager {
     void setAddresses(const std::string& configPath, const std::vector<std::string>& addresses);
     // Activations are answered with this D-Bus error from now on.
     void refuseActivations(const std::string& errorName, const std::string& message);
+    // From now on no call is answered, as from a NetworkManager that hangs.
+    void stopAnswering();
     void releaseName();
     void takeName();
     Record record();
@@ -111,6 +113,7 @@ class FakeNetworkManager {
     std::vector<StoredActive> actives_;
     std::map<std::string, std::vector<std::string>> addresses_;
     std::optional<std::pair<std::string, std::string>> refusal_;
+    bool answering_ = true;
     int nextNumber_ = 1;
     Record record_;
 

@@ -266,6 +266,35 @@ TEST_F(NetworkManagerBackendTest, NetworkManagerLeavingAndComingBack) {
     EXPECT_TRUE(statusIs(office, VPNStatus::connected));
 }
 
+// A real deadline, kept short: the switch's call times out, and that is its failure.
+TEST_F(NetworkManagerBackendTest, ANetworkManagerHangingAfterTheLoadKeepsWhatWasKnown) {
+    NetworkManagerBackend::Options options{
+        bus->address(), {}, Seconds(5), [] { return connectedAt; }};
+    options.callTimeout = 300ms;
+    options.switchTimeout = 300ms;
+    backend = std::make_unique<NetworkManagerBackend>(options);
+    ASSERT_EQ(names(), (std::vector<std::string>{"Home", "Office"}));
+    nm->stopAnswering();
+    // Its settings are asked for again, and never come.
+    nm->renameProfile(officePath, "Zurich");
+    ASSERT_TRUE(backend->start(home).accepted());
+    ASSERT_TRUE(eventually(
+        *backend, [&] { return failureIs(home, "NetworkManager did not answer within 0.3 s"); }));
+    EXPECT_EQ(backend->read().unreachable, std::nullopt);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Home", "Office"}));
+    EXPECT_TRUE(statusIs(office, VPNStatus::connected));
+}
+
+TEST_F(NetworkManagerBackendTest, TheBusGoingAwayIsSaid) {
+    auto& vpns = start();
+    ASSERT_EQ(names().size(), 2u);
+    bus.reset();
+    ASSERT_TRUE(eventually(vpns, [&] { return vpns.read().unreachable.has_value(); }));
+    EXPECT_EQ(vpns.read().unreachable->rfind("cannot reach the system bus at unix:path=", 0), 0u)
+        << *vpns.read().unreachable;
+    EXPECT_TRUE(vpns.read().configurations.empty());
+}
+
 TEST_F(NetworkManagerBackendTest, ANetworkManagerStartedLaterIsLoaded) {
     nm.reset();
     auto& vpns = start();

@@ -119,10 +119,12 @@ void NMBusWorker::run() {
     while (!inbox_.stopping()) {
         if (bus_ != nullptr && !pump()) {
             const int error = broken_;
+            const bool wasRunning = phase_ != Phase::connecting;
             dropBus();
             busFailed(error);
-            // The bus may have been restarted: try again at once.
-            connect();
+            // A bus lost after it ran may have been restarted: try again at once. One that
+            // would not take us is tried again after the retry interval.
+            if (wasRunning) connect();
             continue;
         }
         if (phase_ == Phase::connecting && sd_bus_is_ready(bus_) > 0) busReady();
