@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,10 @@ struct LifeCase {
     int activatedAtStep;
 };
 
+void PrintTo(const LifeCase& lifeCase, std::ostream* out) {
+    *out << lifeCase.what;
+}
+
 class ActiveLife : public NMCacheLoaded, public ::testing::WithParamInterface<LifeCase> {};
 
 // An activation that appears after the load, driven by StateChanged signals alone.
@@ -340,6 +345,10 @@ struct AddressCase {
     std::vector<std::string> addresses;
     std::optional<std::string> address;
 };
+
+void PrintTo(const AddressCase& addressCase, std::ostream* out) {
+    *out << addressCase.what;
+}
 
 class Addresses : public NMCacheLoaded, public ::testing::WithParamInterface<AddressCase> {};
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ struct ListCase {
     std::vector<NMActiveConnection> active;
     std::vector<VPNConfiguration> expected;
 };
+
+void PrintTo(const ListCase& listCase, std::ostream* out) {
+    *out << listCase.what;
+}
 
 class Listing : public ::testing::TestWithParam<ListCase> {};
 
@@ -107,6 +113,14 @@ struct StateCase {
     VPNStatus status;
 };
 
+void PrintTo(const StateCase& stateCase, std::ostream* out) {
+    if (stateCase.state) {
+        *out << "state " << static_cast<std::uint32_t>(*stateCase.state);
+    } else {
+        *out << "not active";
+    }
+}
+
 class Status : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(Status, FollowsTheActiveConnection) {
@@ -128,6 +142,13 @@ struct SeveralCase {
     std::vector<NMActiveState> states;
     NMActiveState chosen;
 };
+
+void PrintTo(const SeveralCase& severalCase, std::ostream* out) {
+    *out << "states";
+    for (const NMActiveState state : severalCase.states) {
+        *out << ' ' << static_cast<std::uint32_t>(state);
+    }
+}
 
 class SeveralActive : public ::testing::TestWithParam<SeveralCase> {};
 
@@ -168,6 +189,10 @@ struct NameCase {
     std::string name;
     std::string listed;
 };
+
+void PrintTo(const NameCase& nameCase, std::ostream* out) {
+    *out << ::testing::PrintToString(nameCase.name);
+}
 
 class Names : public ::testing::TestWithParam<NameCase> {};
 

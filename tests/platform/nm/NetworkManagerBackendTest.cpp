@@ -287,11 +287,14 @@ TEST_F(NetworkManagerBackendTest, ANetworkManagerHangingAfterTheLoadKeepsWhatWas
 
 TEST_F(NetworkManagerBackendTest, TheBusGoingAwayIsSaid) {
     auto& vpns = start();
+    const std::string address = bus->address();
     ASSERT_EQ(names().size(), 2u);
     bus.reset();
-    ASSERT_TRUE(eventually(vpns, [&] { return vpns.read().unreachable.has_value(); }));
-    EXPECT_EQ(vpns.read().unreachable->rfind("cannot reach the system bus at unix:path=", 0), 0u)
-        << *vpns.read().unreachable;
+    // NetworkManager's name may be seen to go first.
+    ASSERT_TRUE(eventually(vpns, [&] {
+        const auto why = vpns.read().unreachable;
+        return why && why->starts_with("cannot reach the system bus at " + address + " (");
+    })) << vpns.read().unreachable.value_or("reachable");
     EXPECT_TRUE(vpns.read().configurations.empty());
 }
 

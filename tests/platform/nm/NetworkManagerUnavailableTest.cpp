@@ -221,6 +221,12 @@ struct AddressCase {
     std::string address;
 };
 
+void PrintTo(const AddressCase& addressCase, std::ostream* out) {
+    *out << (addressCase.fromEnvironment != nullptr
+                 ? ::testing::PrintToString(std::string(addressCase.fromEnvironment))
+                 : "unset");
+}
+
 class SystemBusAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(SystemBusAddress, FollowsTheEnvironmentElseTheStandardSocket) {

@@ -56,19 +56,18 @@ void NMCache::loadFinished() {
 
 std::vector<std::string> NMCache::profilesListed(const std::vector<std::string>& paths) {
     const std::set<std::string> listed(paths.begin(), paths.end());
-    std::erase_if(profiles_, [&](const auto& entry) { return !listed.contains(entry.first); });
+    const auto dropped =
+        std::erase_if(profiles_, [&](const auto& entry) { return !listed.contains(entry.first); });
     std::vector<std::string> unread;
     for (const std::string& path : listed) {
         if (profiles_.try_emplace(path).second) unread.push_back(path);
     }
-    changed();
+    if (dropped > 0) changed();
     return unread;
 }
 
 bool NMCache::profileAppeared(const std::string& path) {
-    if (!profiles_.try_emplace(path).second) return false;
-    changed();
-    return true;
+    return profiles_.try_emplace(path).second;
 }
 
 bool NMCache::profileUpdated(const std::string& path) const {
@@ -109,8 +108,8 @@ std::vector<std::string> NMCache::activesListed(const std::vector<std::string>& 
     if (live) {
         liveChanged_ = true;
         forgetUnusedAddresses();
+        changed();
     }
-    changed();
     return unread;
 }
 
