@@ -1,20 +1,20 @@
 #!/bin/bash
-# `keelbar --list` over NetworkManager (the keelbar-nm command line) next to
+# `keelbar --list` over NetworkManager (KEELBAR_BACKEND=networkmanager) next to
 # `nmcli connection show`, whole processes, with hyperfine, inside the sandbox of the
 # real-NetworkManager test (a private bus and NetworkManager in network namespaces of their
 # own, with two OpenVPN profiles): with both VPNs down, and with one connected.
 #
 # Usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS [NM_BUILD_FOLDER]] (200 runs by default).
-# BUILD_FOLDER holds keelbar-nm (a build with tests); NM_BUILD_FOLDER, if given, a build made
-# with -DKEELBAR_BACKEND=networkmanager, whose keelbar (the one executable, Qt linked) is
-# measured too. Root only; exits 77 when the sandbox cannot run here. Prints hyperfine's
+# BUILD_FOLDER holds keelbar; NM_BUILD_FOLDER, if given, another build (an earlier version,
+# say) whose keelbar is measured too. Root only; exits 77 when the sandbox cannot run here. Prints hyperfine's
 # report and each mean over nmcli's.
 
 set -u
 build=${1:?usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS [NM_BUILD_FOLDER]]}
 build=$(cd "$build" && pwd) || exit 1
 runs=${2:-200}
-keelbar=$build/bin/keelbar-nm
+keelbar=$build/bin/keelbar
+export KEELBAR_BACKEND=networkmanager
 commands=("nmcli connection show" "$keelbar --list")
 if [ -n "${3:-}" ]; then
     whole=$(cd "$3" && pwd)/bin/keelbar
@@ -23,7 +23,7 @@ if [ -n "${3:-}" ]; then
 fi
 workroot=$build/bench/nm-list
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$keelbar" ] || { echo "no executable at $keelbar; build the tests"; exit 1; }
+[ -x "$keelbar" ] || { echo "no executable at $keelbar"; exit 1; }
 for tool in hyperfine jq nmcli; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done

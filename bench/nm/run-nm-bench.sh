@@ -9,7 +9,8 @@ set -u
 build=${1:?usage: run-nm-bench.sh BUILD_FOLDER}
 build=$(cd "$build" && pwd) || exit 1
 bench=$build/bin/keelbar_nm_refresh_bench
-keelbar=$build/bin/keelbar-nm
+keelbar=$build/bin/keelbar
+export KEELBAR_BACKEND=networkmanager
 workroot=$build/bench/nm
 here=$(cd "$(dirname "$0")" && pwd)
 

@@ -55,8 +55,7 @@ HostPlatform::HostPlatform(Mode mode)
             // A command waits for NetworkManager's first answer so that its listing is right
             // at once; the tray shows "not answered yet" rather than wait on its main thread.
             const bool commandLine = mode == Mode::commandLine;
-            auto options =
-                NetworkManagerBackend::Options::defaults(commandLine ? Seconds(2.5) : Seconds(0));
+            auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0));
             options.synchronous = commandLine;
             backend_ = std::make_unique<NetworkManagerBackend>(std::move(options));
 #else

@@ -1,10 +1,13 @@
 #!/bin/bash
 # Runs keelbar's command line against a real NetworkManager that switches two real OpenVPN
 # tunnels, in the sandbox of nm-sandbox.sh: listing, connecting, switching over, disconnecting,
-# and the menu-bar application's netlink watcher seeing the tunnel appear.
+# the menu-bar application's netlink watcher seeing the tunnel appear, the connected time a
+# later run shows, a profile NetworkManager refuses, NetworkManager pausing during a connect,
+# and NetworkManager stopped.
 #
-# Usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER. Exits 0 when every check passed, 1 when
-# one failed, 77 when the test cannot run here (not root, packages missing).
+# Usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER [CONFIGURED_TOOL]. Exits 0 when every check
+# passed, 1 when one failed, 77 when the test cannot run here (not root, packages missing, or a
+# keelbar built to always run a configured tool).
 
 set -u
 
@@ -12,6 +15,10 @@ usage="usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER"
 keelbar=${1:?$usage}
 netlink_watch=${2:?$usage}
 workroot=${3:?$usage}
+if [ -n "${4:-}" ]; then
+    echo "SKIPPED: keelbar was built to always run $4"
+    exit 77
+fi
 failures=0
 passes=0
 
@@ -32,8 +39,10 @@ for program in "$keelbar" "$netlink_watch"; do
     [ -x "$program" ] || { echo "FAIL: no executable at $program"; exit 1; }
 done
 
+mkdir -p "$T/user/runtime" && chmod 700 "$T/user/runtime"
 kb() {
-    in_client "$keelbar" "$@"
+    in_client env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state" \
+        XDG_RUNTIME_DIR="$T/user/runtime" "$keelbar" "$@"
 }
 
 lists_two() {
@@ -111,6 +120,119 @@ if [ "$status" -eq 0 ] && [ "$listing" = "$expected" ]; then
 else
     fail "--disconnect home again: status $status, listing: $listing"
 fi
+
+# --- The connected time is the connection's, not the run's ---------------------------------
+kb --connect office >/dev/null
+sleep 3
+office_line=$(kb --list | grep -F "$office_name$tab")
+if [[ "$office_line" =~ ${tab}Connected\ ·\ 0:0([3-9])${tab} ]]; then
+    pass "three seconds after the connect, a later run shows Connected · 0:0${BASH_REMATCH[1]}"
+else
+    fail "the connected time three seconds after the connect: $office_line"
+fi
+kb --disconnect office >/dev/null
+
+# A connection no Keelbar saw being made has no time to show.
+home_uuid=0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0
+in_client nmcli connection up uuid "$home_uuid" >"$T/nmcli-up.log" 2>&1
+home_line=$(kb --list | grep -F "$home_name$tab")
+if [[ "$home_line" =~ ^${home_name}${tab}Connected${tab}203\.0\.113\.[0-9]+$ ]]; then
+    pass "a connection made with nmcli shows Connected with no time"
+else
+    fail "after nmcli connection up: $home_line ($(cat "$T/nmcli-up.log"))"
+fi
+kb --disconnect home >/dev/null
+
+# --- A profile NetworkManager refuses fails at once, with its reason ----------------------
+cat >"$T/nm/etc/system-connections/broken.nmconnection" <<EOF
+[connection]
+id=Broken
+uuid=5b0c1d2e-3f40-4a51-8b62-7c83d94ea5f6
+type=vpn
+autoconnect=false
+
+[vpn]
+service-type=org.freedesktop.NetworkManager.nosuchplugin
+
+[ipv4]
+method=auto
+EOF
+chmod 600 "$T/nm/etc/system-connections/broken.nmconnection"
+in_client nmcli connection reload
+lists_three() { [ "$(kb --list | wc -l)" -eq 3 ]; }
+wait_for 10 lists_three || fail "the broken profile was not listed"
+started=$(date +%s%N)
+kb --connect broken >/dev/null 2>"$T/broken.err"
+status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+if [ "$status" -eq 1 ] && [ "$took" -lt 2000 ] && grep -q '^keelbar: couldn’t connect "Broken": ' "$T/broken.err"; then
+    pass "a profile NetworkManager refuses fails in ${took} ms: $(cat "$T/broken.err")"
+else
+    fail "connecting the broken profile: status $status after ${took} ms: $(cat "$T/broken.err")"
+fi
+rm -f "$T/nm/etc/system-connections/broken.nmconnection"
+in_client nmcli connection reload
+
+# --- NetworkManager pausing just after the activation request ------------------------------
+nm_pid=""
+for pid in $(ip netns pids "$client"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = NetworkManager ] && nm_pid=$pid
+done
+kb --connect office >"$T/paused.out" 2>"$T/paused.err" &
+connecting=$!
+office_active() { in_client nmcli -t -f UUID connection show --active | grep -q 6a4e2c1b; }
+wait_for 10 office_active
+kill -STOP "$nm_pid"
+sleep 2.5
+kill -CONT "$nm_pid"
+wait "$connecting"
+status=$?
+if [ "$status" -eq 0 ] && grep -qF "$office_name${tab}Connected" "$T/paused.out"; then
+    pass "NetworkManager paused for 2.5 s during the connect: still status 0"
+else
+    fail "after the pause: status $status, $(cat "$T/paused.out" "$T/paused.err")"
+fi
+kb --disconnect office >/dev/null
+
+# --- Two commands racing end with one VPN up ------------------------------------------------
+kb --connect office >/dev/null 2>&1 &
+first=$!
+kb --connect home >/dev/null 2>&1 &
+second=$!
+wait "$first"
+status_office=$?
+wait "$second"
+status_home=$?
+one_tunnel() { [ "$(tunnel_addresses | wc -w)" -eq 1 ]; }
+listing=$(kb --list)
+up=$(printf '%s\n' "$listing" | grep -c "${tab}Connected")
+if wait_for 10 one_tunnel && [ "$up" -eq 1 ] &&
+    { [ "$status_office" -eq 0 ] || [ "$status_home" -eq 0 ]; }; then
+    pass "racing connects end with one VPN up (statuses $status_office, $status_home)"
+else
+    fail "racing connects: statuses $status_office, $status_home, tunnels $(tunnel_addresses), listing: $listing"
+fi
+kb --disconnect office >/dev/null
+kb --disconnect home >/dev/null
+
+# --- NetworkManager stopped ------------------------------------------------------------------
+kill -TERM "$nm_pid"
+nm_gone() { ! kill -0 "$nm_pid" 2>/dev/null; }
+wait_for 10 nm_gone
+unreachable="keelbar: NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the system bus)"
+for command in --list "--connect office" "--disconnect office" "--toggle home"; do
+    started=$(date +%s%N)
+    # shellcheck disable=SC2086
+    kb $command >"$T/stopped.out" 2>"$T/stopped.err"
+    status=$?
+    took=$((($(date +%s%N) - started) / 1000000))
+    if [ "$status" -eq 3 ] && [ "$took" -lt 3000 ] && [ "$(cat "$T/stopped.err")" = "$unreachable" ] &&
+        [ ! -s "$T/stopped.out" ]; then
+        pass "with NetworkManager stopped, $command says so with status 3 in ${took} ms"
+    else
+        fail "with NetworkManager stopped, $command: status $status after ${took} ms: $(cat "$T/stopped.err")"
+    fi
+done
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -62,11 +62,12 @@ class NetworkManagerBackendTest : public ::testing::Test {
         nm->takeName();
     }
 
-    NetworkManagerBackend& start() {
+    NetworkManagerBackend& start(bool synchronous = false) {
         NetworkManagerBackend::Options options{bus->address(),
                                                std::string(folder.path()) + "/connect-times",
                                                Seconds(5), [] { return connectedAt; }};
         options.retryInterval = 100ms;
+        options.synchronous = synchronous;
         backend = std::make_unique<NetworkManagerBackend>(options);
         return *backend;
     }
@@ -175,6 +176,21 @@ TEST_F(NetworkManagerBackendTest, ARefusedActivationIsTheConfigurationsFailure) 
     EXPECT_EQ(configuration(home)->failure, std::nullopt);
     ASSERT_TRUE(
         eventually(vpns, [&] { return failureIs(home, "Not authorized to control networking."); }));
+}
+
+TEST_F(NetworkManagerBackendTest, ForOneCommandARefusedActivationIsTheStartsOwnAnswer) {
+    auto& vpns = start(true);
+    nm->refuseActivations("org.freedesktop.NetworkManager.PermissionDenied",
+                          "Not authorized to control networking.");
+    EXPECT_EQ(vpns.start(home).refusal, "Not authorized to control networking.");
+}
+
+TEST_F(NetworkManagerBackendTest, ForOneCommandAReadHoldsWhatNetworkManagerSaidBeforeIt) {
+    start(true);
+    ASSERT_TRUE(statusIs(home, VPNStatus::disconnected));
+    // Another program activates Home; the very next read, with no waiting, sees it.
+    nm->addActive({home, "wireguard", 1, "/"});
+    EXPECT_TRUE(statusIs(home, VPNStatus::connecting));
 }
 
 TEST_F(NetworkManagerBackendTest, AnActivationSeenComingUpHasItsConnectTimeAndAddress) {

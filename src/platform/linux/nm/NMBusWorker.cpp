@@ -28,6 +28,7 @@ constexpr const char* profileInterface = "org.freedesktop.NetworkManager.Setting
 constexpr const char* activeInterface = "org.freedesktop.NetworkManager.Connection.Active";
 constexpr const char* ip4Interface = "org.freedesktop.NetworkManager.IP4Config";
 constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* peerInterface = "org.freedesktop.DBus.Peer";
 constexpr const char* busService = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 constexpr const char* noOwnerError = "org.freedesktop.DBus.Error.NameHasNoOwner";
@@ -93,6 +94,16 @@ bool readChangedProperties(sd_bus_message* message, const char* interface, Value
     return NMMessages::readDictionary(message, "sv", value) >= 0;
 }
 
+// Tells a waiting caller the outcome, once; a caller that does not wait left no answer.
+void give(const std::shared_ptr<NMAnswer>& answer, std::optional<std::string> outcome) {
+    if (!answer) return;
+    try {
+        answer->set_value(std::move(outcome));
+    } catch (const std::future_error&) {
+        // Told already: the first outcome stands.
+    }
+}
+
 }  // namespace
 
 // One method call waiting for its answer; sd-bus frees it with its slot.
@@ -100,6 +111,7 @@ struct NMBusWorker::Call {
     NMBusWorker* worker;
     std::uint64_t generation;
     bool forLoad;
+    bool isRead;
     Reply reply;
 };
 
@@ -173,8 +185,7 @@ void NMBusWorker::dropBus() {
     bus_ = nullptr;
     broken_ = 0;
     owner_.clear();
-    ++generation_;
-    outstanding_ = 0;
+    newGeneration();
     phase_ = Phase::disconnected;
 }
 
@@ -331,8 +342,7 @@ void NMBusWorker::ownerAppeared(std::string owner) {
 
 void NMBusWorker::ownerGone() {
     owner_.clear();
-    ++generation_;
-    outstanding_ = 0;
+    newGeneration();
     phase_ = Phase::absent;
     cache_.change([](NMCache& cache) { cache.setUnreachable(notRunning); });
     // NetworkManager took every active connection with it.
@@ -340,8 +350,7 @@ void NMBusWorker::ownerGone() {
 }
 
 void NMBusWorker::beginLoad() {
-    ++generation_;
-    outstanding_ = 0;
+    newGeneration();
     phase_ = Phase::loading;
     deadline_ = SteadyClock::now() +
                 std::chrono::duration_cast<SteadyClock::duration>(settings_.callTimeout);
@@ -375,8 +384,7 @@ void NMBusWorker::beginLoad() {
 }
 
 void NMBusWorker::failLoad(std::string why) {
-    ++generation_;
-    outstanding_ = 0;
+    newGeneration();
     phase_ = Phase::stalled;
     deadline_ = SteadyClock::now() +
                 std::chrono::duration_cast<SteadyClock::duration>(settings_.retryInterval);
@@ -395,28 +403,65 @@ void NMBusWorker::finishLoadIfDone() {
     afterChange();
 }
 
+void NMBusWorker::newGeneration() {
+    ++generation_;
+    outstanding_ = 0;
+    readsOut_ = 0;
+    // What they waited for will not come: they are answered with the cache as it is.
+    for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
+}
+
+void NMBusWorker::answerSettledSyncs() {
+    if (readsOut_ > 0) return;
+    for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
+}
+
 void NMBusWorker::handle(const std::vector<NMSwitchRequest>& requests) {
     for (const NMSwitchRequest& request : requests) {
+        if (request.kind == NMSwitchRequest::Kind::sync) {
+            synchronise(request.answer);
+            continue;
+        }
         if (phase_ != Phase::loaded) {
-            cache_.change([&](NMCache& cache) {
-                cache.switchFailed(request.uuid,
-                                   cache.unreachable().value_or(NMCache::notAnsweredYet));
+            const auto why = cache_.change([&](NMCache& cache) {
+                std::string reason = cache.unreachable().value_or(NMCache::notAnsweredYet);
+                cache.switchFailed(request.uuid, reason);
+                return reason;
             });
+            give(request.answer, why);
             continue;
         }
         if (request.kind == NMSwitchRequest::Kind::start) {
-            activate(request.uuid);
+            activate(request.uuid, request.answer);
         } else {
-            deactivate(request.uuid);
+            deactivate(request.uuid, request.answer);
         }
     }
 }
 
-void NMBusWorker::activate(const std::string& uuid) {
+void NMBusWorker::synchronise(std::shared_ptr<NMAnswer> answer) {
+    if (phase_ != Phase::loaded) {
+        give(answer, std::nullopt);
+        return;
+    }
+    // NetworkManager's reply comes after every signal it sent before it, and their handlers
+    // run first; what they asked for in turn is waited for too.
+    call(
+        owner_.c_str(), managerPath, peerInterface, "Ping", nullptr,
+        [this, answer](sd_bus_message*) {
+            settling_.push_back(answer);
+            answerSettledSyncs();
+        },
+        settings_.callTimeout);
+    if (broken_ != 0) give(answer, std::nullopt);
+}
+
+void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
     const auto profile =
         cache_.read([&](const NMCache& cache) { return cache.listedProfile(uuid); });
     if (!profile) {
         cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, unknownProfile); });
+        give(answer, std::string(unknownProfile));
         return;
     }
     call(
@@ -424,42 +469,62 @@ void NMBusWorker::activate(const std::string& uuid) {
         [&](sd_bus_message* message) {
             return sd_bus_message_append(message, "ooo", profile->path.c_str(), "/", "/");
         },
-        [this, uuid](sd_bus_message* reply) {
+        [this, uuid, answer](sd_bus_message* reply) {
             const char* active = nullptr;
             if (isError(reply) || sd_bus_message_read_basic(reply, 'o', &active) < 0) {
                 const std::string why = switchFailure(reply, settings_.switchTimeout);
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
+                give(answer, why);
                 return;
             }
             cache_.change([&](NMCache& cache) { cache.activationStarted(active, uuid); });
             afterChange();
+            give(answer, std::nullopt);
         },
         settings_.switchTimeout, true);
+    if (broken_ != 0) give(answer, std::string("the system bus connection broke"));
 }
 
-void NMBusWorker::deactivate(const std::string& uuid) {
+void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
     const auto paths = cache_.read([&](const NMCache& cache) { return cache.activePathsOf(uuid); });
+    // The caller hears once every active connection of the profile answered, of the first
+    // refusal if any.
+    struct Tally {
+        std::size_t left;
+        std::optional<std::string> refusal;
+        std::shared_ptr<NMAnswer> answer;
+    };
+    const auto tally = std::make_shared<Tally>(Tally{paths.size(), std::nullopt, answer});
+    const auto answered = [tally](std::optional<std::string> refusal) {
+        if (refusal && !tally->refusal) tally->refusal = std::move(refusal);
+        if (--tally->left == 0) give(tally->answer, tally->refusal);
+    };
+    if (paths.empty()) give(answer, std::nullopt);
     for (const std::string& path : paths) {
         call(
             owner_.c_str(), managerPath, managerInterface, "DeactivateConnection",
             [&](sd_bus_message* message) {
                 return sd_bus_message_append(message, "o", path.c_str());
             },
-            [this, uuid](sd_bus_message* reply) {
+            [this, uuid, answered](sd_bus_message* reply) {
                 // One that went down by itself meanwhile is no failure.
                 if (!isError(reply) || sd_bus_message_is_method_error(reply, notActiveError) > 0) {
+                    answered(std::nullopt);
                     return;
                 }
                 const std::string why = switchFailure(reply, settings_.switchTimeout);
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
+                answered(why);
             },
             settings_.switchTimeout, true);
     }
+    if (broken_ != 0 && !paths.empty())
+        give(answer, std::string("the system bus connection broke"));
 }
 
 void NMBusWorker::call(const char* destination, const char* path, const char* interface,
                        const char* member, const Append& append, Reply reply, Seconds timeout,
-                       bool interactive) {
+                       bool interactive, bool isRead) {
     if (bus_ == nullptr || broken_ != 0) return;
     sd_bus_message* raw = nullptr;
     int r = sd_bus_message_new_method_call(bus_, &raw, destination, path, interface, member);
@@ -477,7 +542,8 @@ void NMBusWorker::call(const char* destination, const char* path, const char* in
         return;
     }
     const bool forLoad = phase_ == Phase::loading;
-    auto pending = std::make_unique<Call>(Call{this, generation_, forLoad, std::move(reply)});
+    auto pending =
+        std::make_unique<Call>(Call{this, generation_, forLoad, isRead, std::move(reply)});
     sd_bus_slot* slot = nullptr;
     if ((r = sd_bus_call_async(bus_, &slot, raw, &NMBusWorker::onReply, pending.get(),
                                microseconds(timeout))) < 0) {
@@ -490,11 +556,13 @@ void NMBusWorker::call(const char* destination, const char* path, const char* in
     sd_bus_slot_set_floating(slot, 1);
     sd_bus_slot_unref(slot);
     if (forLoad) ++outstanding_;
+    if (isRead) ++readsOut_;
 }
 
 void NMBusWorker::callNM(const char* path, const char* interface, const char* member,
                          const Append& append, Reply reply) {
-    call(owner_.c_str(), path, interface, member, append, std::move(reply), settings_.callTimeout);
+    call(owner_.c_str(), path, interface, member, append, std::move(reply), settings_.callTimeout,
+         false, true);
 }
 
 int NMBusWorker::onReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
@@ -512,8 +580,10 @@ void NMBusWorker::replied(Call& call, sd_bus_message* reply) {
             return;
         }
     }
+    if (call.isRead) --readsOut_;
     call.reply(reply);
     if (call.forLoad) finishLoadIfDone();
+    answerSettledSyncs();
 }
 
 void NMBusWorker::readProfile(const std::string& path) {

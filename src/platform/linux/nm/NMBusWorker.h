@@ -75,13 +75,19 @@ class NMBusWorker {
     void finishLoadIfDone();
 
     void handle(const std::vector<NMSwitchRequest>& requests);
-    void activate(const std::string& uuid);
-    void deactivate(const std::string& uuid);
+    void activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer);
+    void deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer);
+    void synchronise(std::shared_ptr<NMAnswer> answer);
+    // Earlier answers no longer apply: every call still out is forgotten.
+    void newGeneration();
+    // Answers the synchronisations whose round trip came back once no read is out.
+    void answerSettledSyncs();
 
     // Sends one method call; `reply` gets the answer, an error or the timeout, unless the
     // bus was dropped or NetworkManager's owner changed in the meantime.
     void call(const char* destination, const char* path, const char* interface, const char* member,
-              const Append& append, Reply reply, Seconds timeout, bool interactive = false);
+              const Append& append, Reply reply, Seconds timeout, bool interactive = false,
+              bool isRead = false);
     void callNM(const char* path, const char* interface, const char* member, const Append& append,
                 Reply reply);
     void replied(Call& call, sd_bus_message* reply);
@@ -118,6 +124,10 @@ class NMBusWorker {
     std::uint64_t generation_ = 0;
     // The calls of the load still unanswered.
     std::size_t outstanding_ = 0;
+    // The reads of this generation still unanswered, and the synchronisations waiting for
+    // them to come back.
+    std::size_t readsOut_ = 0;
+    std::vector<std::shared_ptr<NMAnswer>> settling_;
     SteadyClock::time_point deadline_{};
     std::array<Subscription, 7> subscriptions_{};
 

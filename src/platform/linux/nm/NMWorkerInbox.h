@@ -2,16 +2,29 @@
 // What the back end's callers hand to the worker thread: switches to make, and the request to
 // stop. Posting wakes the worker through an eventfd that it polls beside the bus.
 
+#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace keelbar {
 
+// Where a caller that waits is told the outcome: none when it went through, else why not.
+using NMAnswer = std::promise<std::optional<std::string>>;
+
 struct NMSwitchRequest {
-    enum class Kind { start, stop };
+    enum class Kind {
+        start,
+        stop,
+        // Answered once the cache holds everything NetworkManager said before the request.
+        sync,
+    };
     Kind kind;
     std::string uuid;
+    // Set when the caller waits for NetworkManager's answer.
+    std::shared_ptr<NMAnswer> answer;
 
     bool operator==(const NMSwitchRequest&) const = default;
 };

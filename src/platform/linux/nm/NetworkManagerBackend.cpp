@@ -21,7 +21,10 @@ std::string NetworkManagerBackend::systemBusAddress(const char* fromEnvironment)
 }
 
 NetworkManagerBackend::NetworkManagerBackend(Options options)
-    : firstReadWait_(options.firstReadWait) {
+    : firstReadWait_(options.firstReadWait),
+      synchronous_(options.synchronous),
+      callTimeout_(options.callTimeout),
+      switchTimeout_(options.switchTimeout) {
     if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
     worker_ = std::make_unique<NMBusWorker>(
         NMBusWorker::Settings{std::move(options.busAddress), options.callTimeout,
@@ -38,7 +41,23 @@ void NetworkManagerBackend::awaitFirstLoad() {
 
 VPNReading NetworkManagerBackend::read() {
     awaitFirstLoad();
+    // A NetworkManager that does not answer leaves the cache as last known.
+    if (synchronous_) ask({NMSwitchRequest::Kind::sync, {}, {}}, callTimeout_ + Seconds(0.5));
     return cache_.reading();
+}
+
+std::optional<std::optional<std::string>> NetworkManagerBackend::ask(NMSwitchRequest request,
+                                                                     Seconds atMost) {
+    request.answer = std::make_shared<NMAnswer>();
+    auto answer = request.answer->get_future();
+    inbox_.post(std::move(request));
+    if (answer.wait_for(atMost) != std::future_status::ready) return std::nullopt;
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        // The worker dropped the request with its bus: nothing more is known.
+        return std::nullopt;
+    }
 }
 
 VPNDetails NetworkManagerBackend::details(const std::string& id) {
@@ -54,11 +73,11 @@ VPNDetails NetworkManagerBackend::details(const std::string& id) {
 }
 
 SwitchOutcome NetworkManagerBackend::start(const std::string& id) {
-    return request({NMSwitchRequest::Kind::start, id});
+    return request({NMSwitchRequest::Kind::start, id, {}});
 }
 
 SwitchOutcome NetworkManagerBackend::stop(const std::string& id) {
-    return request({NMSwitchRequest::Kind::stop, id});
+    return request({NMSwitchRequest::Kind::stop, id, {}});
 }
 
 SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
@@ -72,7 +91,13 @@ SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
         return std::nullopt;
     });
     if (refusal) return SwitchOutcome::refused(*refusal);
-    inbox_.post(std::move(request));
+    if (!synchronous_) {
+        inbox_.post(std::move(request));
+        return SwitchOutcome::acceptedOutcome();
+    }
+    // One that takes longer is told later, through the configuration's failure.
+    const auto answer = ask(std::move(request), switchTimeout_ + Seconds(0.5));
+    if (answer && *answer) return SwitchOutcome::refused(**answer);
     return SwitchOutcome::acceptedOutcome();
 }
 

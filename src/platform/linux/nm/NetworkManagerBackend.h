@@ -41,6 +41,10 @@ class NetworkManagerBackend : public VPNBackend {
         // How soon to try again when the bus cannot be reached or NetworkManager did not
         // answer the load.
         Seconds retryInterval = std::chrono::seconds(1);
+        // For one command rather than a tray: every read first makes a round trip to
+        // NetworkManager, so that it holds what NetworkManager said before it, and a switch
+        // returns NetworkManager's answer. Both are bounded by the timeouts above.
+        bool synchronous = false;
     };
 
     // The production values: the system bus, the user's connect-time file, the system clock.
@@ -67,8 +71,14 @@ class NetworkManagerBackend : public VPNBackend {
     // The first caller waits, up to firstReadWait, for the first load or a reason why not.
     void awaitFirstLoad();
     SwitchOutcome request(NMSwitchRequest request);
+    // Posts the request and waits up to `atMost` for the worker's answer; none when it did
+    // not come.
+    std::optional<std::optional<std::string>> ask(NMSwitchRequest request, Seconds atMost);
 
     Seconds firstReadWait_;
+    bool synchronous_;
+    Seconds callTimeout_;
+    Seconds switchTimeout_;
     std::atomic<bool> waited_{false};
     std::optional<ConnectTimeFile> connectTimes_;
     NMSharedCache cache_;

@@ -1,0 +1,72 @@
+#!/bin/bash
+# What an idle tray application costs NetworkManager: its CPU time and the method calls it
+# is sent while each given keelbar runs as the tray application for SECONDS with 22 VPN
+# profiles, next to the same time with no tray application at all, in one sandbox of the
+# real-NetworkManager test.
+#
+# Usage: run-nm-idle.sh SECONDS KEELBAR [KEELBAR...]. Root only; needs Xvfb and dbus-monitor.
+
+set -u
+seconds=${1:?usage: run-nm-idle.sh SECONDS KEELBAR [KEELBAR...]}
+shift
+[ $# -gt 0 ] || { echo "usage: run-nm-idle.sh SECONDS KEELBAR [KEELBAR...]"; exit 2; }
+workroot=${TMPDIR:-/tmp}/keelbar-nm-idle
+here=$(cd "$(dirname "$0")" && pwd)
+
+# shellcheck source=../../tests/nm-e2e/nm-sandbox.sh
+. "$here/../../tests/nm-e2e/nm-sandbox.sh"
+command -v Xvfb >/dev/null || skip "Xvfb is missing"
+command -v dbus-monitor >/dev/null || skip "dbus-monitor is missing"
+
+for i in $(seq 1 20); do
+    vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
+done
+chmod 600 "$T"/nm/etc/system-connections/*
+in_client nmcli connection reload
+
+nm_pid=""
+for pid in $(ip netns pids "$client"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = NetworkManager ] && nm_pid=$pid
+done
+[ -n "$nm_pid" ] || { echo "no NetworkManager in the sandbox"; exit 1; }
+ticks=$(getconf CLK_TCK)
+cpu_ms() { awk -v t="$ticks" '{print int(($14 + $15) * 1000 / t)}' "/proc/$nm_pid/stat"; }
+
+in_client Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+# Counts the method calls sent to NetworkManager while the command that follows runs.
+measure() {
+    local what=$1 before after calls
+    shift
+    in_client dbus-monitor --system \
+        "type='method_call',destination='org.freedesktop.NetworkManager'" >"$T/calls.log" 2>&1 &
+    local monitor=$!
+    sleep 0.5
+    before=$(cpu_ms)
+    "$@"
+    after=$(cpu_ms)
+    kill "$monitor" 2>/dev/null
+    wait "$monitor" 2>/dev/null
+    calls=$(grep -c '^method call' "$T/calls.log")
+    printf '%-60s NetworkManager CPU %5d ms, %5d method calls in %s s\n' \
+        "$what" $((after - before)) "$calls" "$seconds"
+}
+
+measure "no tray application" sleep "$seconds"
+for keelbar in "$@"; do
+    home=$(mktemp -d "$T/home.XXXXXX")
+    mkdir -p "$home/.config/Keelbar" "$home/runtime"
+    chmod 700 "$home/runtime"
+    printf '[General]\ndidSetUpLoginItem=true\nwelcomed=true\n' >"$home/.config/Keelbar/Keelbar.conf"
+    in_client env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/state" \
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY=:77 QT_QPA_PLATFORM=xcb \
+        KEELBAR_BACKEND=networkmanager "$keelbar" >"$T/tray.log" 2>&1 &
+    tray=$!
+    # Past its start-up, which reads every profile once.
+    sleep 5
+    measure "$keelbar idling" sleep "$seconds"
+    kill "$tray" 2>/dev/null
+    wait "$tray" 2>/dev/null
+done
