@@ -104,12 +104,8 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
 
     const bool on = command == "--connect" || (command == "--toggle" && !service->isActive());
-    const bool othersUp =
-        std::any_of(manager.services.begin(), manager.services.end(), [&](const auto& other) {
-            return other != service && other->status != VPNStatus::disconnected &&
-                   other->status != VPNStatus::invalid;
-        });
-    if (!targetHolds(*service, on) || (on && othersUp)) {
+    // Switching on one that is up still stops the others: one VPN at a time.
+    if (!targetHolds(*service, on) || (on && !manager.othersUp(*service).empty())) {
         manager.setActive(service, on);
         held.unlock();
         const TimePoint deadline = context.clock.now() + deadlineAfter;

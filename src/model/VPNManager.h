@@ -59,6 +59,8 @@ class VPNManager {
     std::shared_ptr<VPNService> serviceWithID(std::string_view id) const;
     void toggle(const std::shared_ptr<VPNService>& service);
     void setActive(const std::shared_ptr<VPNService>& service, bool on);
+    // The services other than `except` that are connected, connecting or disconnecting.
+    std::vector<VPNService*> othersUp(const VPNService& except) const;
 
   private:
     struct Pending {
@@ -68,7 +70,6 @@ class VPNManager {
 
     void scheduleRefresh(Seconds after);
     Seconds nextInterval() const;
-    std::vector<VPNService*> othersUp(const VPNService& except) const;
 
     ServiceContext context_;
     std::optional<MonitorContext> monitor_;
