@@ -52,6 +52,8 @@ measure() {
     calls=$(grep -c '^method call' "$T/calls.log")
     printf '%-60s NetworkManager CPU %5d ms, %5d method calls in %s s\n' \
         "$what" $((after - before)) "$calls" "$seconds"
+    grep '^method call' "$T/calls.log" | sed 's/.*interface=\([^ ]*\); member=\([^ ]*\).*/  \1.\2/' |
+        sort | uniq -c | sort -rn | head -4
 }
 
 measure "no tray application" sleep "$seconds"
@@ -67,6 +69,9 @@ for keelbar in "$@"; do
     # Past its start-up, which reads every profile once.
     sleep 5
     measure "$keelbar idling" sleep "$seconds"
-    kill "$tray" 2>/dev/null
+    # `tray` is the shell around it: the program is found by name in the namespace.
+    for pid in $(ip netns pids "$client"); do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = keelbar ] && kill "$pid"
+    done
     wait "$tray" 2>/dev/null
 done
