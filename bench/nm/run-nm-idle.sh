@@ -24,14 +24,6 @@ done
 chmod 600 "$T"/nm/etc/system-connections/*
 in_client nmcli connection reload
 
-nm_pid=""
-for pid in $(ip netns pids "$client"); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = NetworkManager ] && nm_pid=$pid
-done
-[ -n "$nm_pid" ] || { echo "no NetworkManager in the sandbox"; exit 1; }
-ticks=$(getconf CLK_TCK)
-cpu_ms() { awk -v t="$ticks" '{print int(($14 + $15) * 1000 / t)}' "/proc/$nm_pid/stat"; }
-
 in_client Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1
@@ -40,15 +32,11 @@ sleep 1
 measure() {
     local what=$1 before after calls
     shift
-    in_client dbus-monitor --system \
-        "type='method_call',destination='org.freedesktop.NetworkManager'" >"$T/calls.log" 2>&1 &
-    local monitor=$!
-    sleep 0.5
-    before=$(cpu_ms)
+    record_nm_calls "$T/calls.log"
+    before=$(nm_cpu_ms)
     "$@"
-    after=$(cpu_ms)
-    kill "$monitor" 2>/dev/null
-    wait "$monitor" 2>/dev/null
+    after=$(nm_cpu_ms)
+    stop_recording
     calls=$(grep -c '^method call' "$T/calls.log")
     printf '%-60s NetworkManager CPU %5d ms, %5d method calls in %s s\n' \
         "$what" $((after - before)) "$calls" "$seconds"
@@ -58,20 +46,9 @@ measure() {
 
 measure "no tray application" sleep "$seconds"
 for keelbar in "$@"; do
-    home=$(mktemp -d "$T/home.XXXXXX")
-    mkdir -p "$home/.config/Keelbar" "$home/runtime"
-    chmod 700 "$home/runtime"
-    printf '[General]\ndidSetUpLoginItem=true\nwelcomed=true\n' >"$home/.config/Keelbar/Keelbar.conf"
-    in_client env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/state" \
-        XDG_RUNTIME_DIR="$home/runtime" DISPLAY=:77 QT_QPA_PLATFORM=xcb \
-        KEELBAR_BACKEND=networkmanager "$keelbar" >"$T/tray.log" 2>&1 &
-    tray=$!
+    start_tray_app "$keelbar" :77
     # Past its start-up, which reads every profile once.
     sleep 5
     measure "$keelbar idling" sleep "$seconds"
-    # `tray` is the shell around it: the program is found by name in the namespace.
-    for pid in $(ip netns pids "$client"); do
-        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = keelbar ] && kill "$pid"
-    done
-    wait "$tray" 2>/dev/null
+    stop_tray_app
 done

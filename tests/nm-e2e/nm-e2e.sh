@@ -174,10 +174,7 @@ rm -f "$T/nm/etc/system-connections/broken.nmconnection"
 in_client nmcli connection reload
 
 # --- NetworkManager pausing just after the activation request ------------------------------
-nm_pid=""
-for pid in $(ip netns pids "$client"); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = NetworkManager ] && nm_pid=$pid
-done
+nm_pid=$(client_process NetworkManager)
 kb --connect office >"$T/paused.out" 2>"$T/paused.err" &
 connecting=$!
 office_active() { in_client nmcli -t -f UUID connection show --active | grep -q 6a4e2c1b; }
@@ -214,6 +211,35 @@ else
 fi
 kb --disconnect office >/dev/null
 kb --disconnect home >/dev/null
+
+# --- The tray application idling costs NetworkManager nothing ----------------------------------
+if command -v Xvfb >/dev/null && command -v dbus-monitor >/dev/null; then
+    for i in $(seq 1 20); do
+        vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
+    done
+    chmod 600 "$T"/nm/etc/system-connections/*
+    in_client nmcli connection reload
+    in_client Xvfb :77 -screen 0 800x600x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+    pids+=($!)
+    sleep 1
+    start_tray_app "$keelbar" :77
+    sleep 5
+    record_nm_calls "$T/idle-calls.log"
+    before=$(nm_cpu_ms)
+    sleep 60
+    after=$(nm_cpu_ms)
+    stop_recording
+    tray_alive=$(client_process keelbar)
+    stop_tray_app
+    calls=$(grep -c '^method call' "$T/idle-calls.log")
+    if [ -n "$tray_alive" ] && [ "$calls" -eq 0 ]; then
+        pass "the tray idling 60 s with 22 profiles sent NetworkManager no call ($((after - before)) ms of its CPU)"
+    else
+        fail "the tray idling: running '${tray_alive}', $calls calls to NetworkManager: $(grep '^method call' "$T/idle-calls.log" | head -3)"
+    fi
+else
+    echo "skipped: the idle tray check needs Xvfb and dbus-monitor"
+fi
 
 # --- NetworkManager stopped ------------------------------------------------------------------
 kill -TERM "$nm_pid"

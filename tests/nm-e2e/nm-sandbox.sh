@@ -246,3 +246,52 @@ has_default_route() {
     ip -n "$client" -4 route show default | grep -q 'via 192.0.2.1'
 }
 wait_for 30 has_default_route || { echo "FAIL: the base connection did not come up"; exit 1; }
+
+# The process id of the client namespace's program called $1 (NetworkManager, keelbar).
+client_process() {
+    local pid
+    for pid in $(ip netns pids "$client"); do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$1" ] && { echo "$pid"; return 0; }
+    done
+    return 1
+}
+
+# NetworkManager's CPU time so far, user and system, in milliseconds.
+nm_cpu_ms() {
+    awk -v t="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / t)}' \
+        "/proc/$(client_process NetworkManager)/stat"
+}
+
+# Starts recording the method calls sent to NetworkManager into $1 (dbus-monitor's pid in
+# `monitor`); `stop_recording` ends it.
+record_nm_calls() {
+    in_client dbus-monitor --system \
+        "type='method_call',destination='org.freedesktop.NetworkManager'" >"$1" 2>&1 &
+    monitor=$!
+    sleep 0.5
+}
+stop_recording() {
+    kill "$monitor" 2>/dev/null
+    wait "$monitor" 2>/dev/null
+}
+
+# Starts KEELBAR as the tray application on the X display $2, on NetworkManager, with a home
+# of its own under $T whose first-run duties are done.
+start_tray_app() {
+    local home
+    home=$(mktemp -d "$T/home.XXXXXX")
+    mkdir -p "$home/.config/Keelbar" "$home/runtime"
+    chmod 700 "$home/runtime"
+    printf '[General]\ndidSetUpLoginItem=true\nwelcomed=true\n' >"$home/.config/Keelbar/Keelbar.conf"
+    in_client env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/state" \
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$2" QT_QPA_PLATFORM=xcb \
+        KEELBAR_BACKEND=networkmanager "$1" >"$home/tray.log" 2>&1 &
+}
+
+# Ends the tray application (found by name: start_tray_app's job is only the shell around it).
+stop_tray_app() {
+    local pid
+    pid=$(client_process keelbar) || return 0
+    kill "$pid"
+    wait_for 10 sh -c "! kill -0 $pid 2>/dev/null"
+}
