@@ -15,7 +15,7 @@ std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& servi
 }
 
 StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
-                              bool showsName) {
+                              bool showsName, const std::optional<std::string>& unreachable) {
     StatusItemLook look;
     const bool anyBusy = std::any_of(services.begin(), services.end(),
                                      [](const auto& service) { return service->isBusy(); });
@@ -36,6 +36,7 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
     const std::string names = connectedNames(services);
     look.title = showsName ? names : std::string();
     look.toolTip = names.empty() ? std::string("VPN not connected") : "VPN connected: " + names;
+    if (unreachable) look.toolTip = *unreachable;
     return look;
 }
 

@@ -29,7 +29,10 @@ struct StatusItemLook {
 // The names of the connected services in list order, joined with ", ".
 std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services);
 
+// While the back end cannot be read (`unreachable`), the icon keeps the last known state and
+// the tooltip says why it is not current.
 StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
-                              bool showsName);
+                              bool showsName,
+                              const std::optional<std::string>& unreachable = std::nullopt);
 
 }  // namespace keelbar

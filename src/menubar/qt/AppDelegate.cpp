@@ -63,7 +63,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::updateStatusItem() {
-    statusItem_.apply(statusItemLook(manager_.services, showsName()));
+    statusItem_.apply(statusItemLook(manager_.services, showsName(), manager_.unreachable()));
 }
 
 bool AppDelegate::showsName() {

@@ -96,5 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "VPN not connected"}));
 
+TEST(StatusItemLookUnreachable, KeepsTheLastKnownStateAndSaysWhyInTheTooltip) {
+    FakePlatform platform;
+    const std::vector services{makeService(platform, "Office", {VPNStatus::connected})};
+    const StatusItemLook look =
+        statusItemLook(services, true, "NetworkManager did not answer within 2 s");
+    EXPECT_EQ(look.symbolName, "lock.shield.fill");
+    EXPECT_EQ(look.title, "Office");
+    EXPECT_EQ(look.toolTip, "NetworkManager did not answer within 2 s");
+}
+
 }  // namespace
 }  // namespace keelbar
