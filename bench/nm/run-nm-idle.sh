@@ -18,11 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null || skip "Xvfb is missing"
 command -v dbus-monitor >/dev/null || skip "dbus-monitor is missing"
 
-for i in $(seq 1 20); do
-    vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
-done
-chmod 600 "$T"/nm/etc/system-connections/*
-in_client nmcli connection reload
+add_vpn_profiles 20
 
 in_client Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
 pids+=($!)

@@ -214,11 +214,7 @@ kb --disconnect home >/dev/null
 
 # --- The tray application idling costs NetworkManager nothing ----------------------------------
 if command -v Xvfb >/dev/null && command -v dbus-monitor >/dev/null; then
-    for i in $(seq 1 20); do
-        vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
-    done
-    chmod 600 "$T"/nm/etc/system-connections/*
-    in_client nmcli connection reload
+    add_vpn_profiles 20
     in_client Xvfb :77 -screen 0 800x600x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
     pids+=($!)
     sleep 1

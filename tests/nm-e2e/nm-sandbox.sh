@@ -247,6 +247,16 @@ has_default_route() {
 }
 wait_for 30 has_default_route || { echo "FAIL: the base connection did not come up"; exit 1; }
 
+# Adds $1 more OpenVPN profiles, "Extra 1" and on, to the running NetworkManager.
+add_vpn_profiles() {
+    local i
+    for i in $(seq 1 "$1"); do
+        vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
+    done
+    chmod 600 "$T"/nm/etc/system-connections/*
+    in_client nmcli connection reload
+}
+
 # The process id of the client namespace's program called $1 (NetworkManager, keelbar).
 client_process() {
     local pid

@@ -8,19 +8,14 @@
 #include <array>
 #include <cstring>
 
+#include "NMNames.h"
+
 namespace keelbar::testing {
 
 namespace {
 
-constexpr const char* nmService = "org.freedesktop.NetworkManager";
-constexpr const char* managerPath = "/org/freedesktop/NetworkManager";
-constexpr const char* managerInterface = "org.freedesktop.NetworkManager";
-constexpr const char* settingsPath = "/org/freedesktop/NetworkManager/Settings";
-constexpr const char* settingsInterface = "org.freedesktop.NetworkManager.Settings";
-constexpr const char* profileInterface = "org.freedesktop.NetworkManager.Settings.Connection";
-constexpr const char* activeInterface = "org.freedesktop.NetworkManager.Connection.Active";
-constexpr const char* ip4Interface = "org.freedesktop.NetworkManager.IP4Config";
-constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+using namespace NMNames;
+constexpr const char* nmService = NMNames::service;
 constexpr const char* unknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 
 struct MessageRelease {

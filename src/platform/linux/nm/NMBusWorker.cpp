@@ -14,20 +14,14 @@
 
 #include "NMConfigurations.h"
 #include "NMMessages.h"
+#include "NMNames.h"
 
 namespace keelbar {
 
 namespace {
 
-constexpr const char* nmService = "org.freedesktop.NetworkManager";
-constexpr const char* managerPath = "/org/freedesktop/NetworkManager";
-constexpr const char* managerInterface = "org.freedesktop.NetworkManager";
-constexpr const char* settingsPath = "/org/freedesktop/NetworkManager/Settings";
-constexpr const char* settingsInterface = "org.freedesktop.NetworkManager.Settings";
-constexpr const char* profileInterface = "org.freedesktop.NetworkManager.Settings.Connection";
-constexpr const char* activeInterface = "org.freedesktop.NetworkManager.Connection.Active";
-constexpr const char* ip4Interface = "org.freedesktop.NetworkManager.IP4Config";
-constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+using namespace NMNames;
+constexpr const char* nmService = NMNames::service;
 constexpr const char* peerInterface = "org.freedesktop.DBus.Peer";
 constexpr const char* busService = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
