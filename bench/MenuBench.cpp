@@ -10,17 +10,17 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "AppDelegate.h"
-#include "InstalledInstaller.h"
-#include "ManyConfigurations.h"
-#include "MenuBarPlatform.h"
-#include "MonotonicUptimeClock.h"
-#include "Preferences.h"
-#include "QtDialogs.h"
-#include "RefusingStarter.h"
-#include "ReplayToolRunner.h"
-#include "SystemClock.h"
-#include "ToolBackend.h"
+#include "bench/support/InstalledInstaller.h"
+#include "bench/support/ManyConfigurations.h"
+#include "bench/support/RefusingStarter.h"
+#include "bench/support/ReplayToolRunner.h"
+#include "menubar/core/Preferences.h"
+#include "menubar/qt/AppDelegate.h"
+#include "menubar/qt/MenuBarPlatform.h"
+#include "menubar/qt/QtDialogs.h"
+#include "model/ToolBackend.h"
+#include "model/posix/MonotonicUptimeClock.h"
+#include "model/posix/SystemClock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "VPNList.h"
+#include "model/VPNList.h"
 
 namespace {
 

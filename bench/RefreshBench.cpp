@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "ManyConfigurations.h"
-#include "MonotonicUptimeClock.h"
-#include "ProcessToolRunner.h"
-#include "RefusingStarter.h"
-#include "ReplayToolRunner.h"
-#include "Subprocess.h"
-#include "SystemClock.h"
-#include "ToolBackend.h"
-#include "ToolConnectionStarter.h"
-#include "VPNManager.h"
+#include "bench/support/ManyConfigurations.h"
+#include "bench/support/RefusingStarter.h"
+#include "bench/support/ReplayToolRunner.h"
+#include "model/ToolBackend.h"
+#include "model/VPNManager.h"
+#include "model/posix/MonotonicUptimeClock.h"
+#include "model/posix/ProcessToolRunner.h"
+#include "model/posix/Subprocess.h"
+#include "model/posix/SystemClock.h"
+#include "model/posix/ToolConnectionStarter.h"
 
 namespace {
 

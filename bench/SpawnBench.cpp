@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Subprocess.h"
+#include "model/posix/Subprocess.h"
 
 extern char** environ;
 

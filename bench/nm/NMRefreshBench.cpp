@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "FakeNetworkManager.h"
-#include "NetworkManagerBackend.h"
-#include "PrivateBus.h"
+#include "model/linux/NetworkManagerBackend.h"
+#include "tests/support/FakeNetworkManager.h"
+#include "tests/support/PrivateBus.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ConnectionStarter.h"
+#include "model/ConnectionStarter.h"
 
 namespace keelbar::bench {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ToolRunner.h"
+#include "model/ToolRunner.h"
 
 namespace keelbar::bench {
 

@@ -1,4 +1,4 @@
-#include "Mover.h"
+#include "install/Mover.h"
 
 namespace keelbar::Mover {
 

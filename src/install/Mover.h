@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "MountedVolume.h"
-#include "MoveMethod.h"
-#include "MoverAlert.h"
-#include "MoverPlatform.h"
-#include "ScriptOutcome.h"
-#include "TranslocationAnswers.h"
+#include "install/MountedVolume.h"
+#include "install/MoveMethod.h"
+#include "install/MoverAlert.h"
+#include "install/MoverPlatform.h"
+#include "install/ScriptOutcome.h"
+#include "install/TranslocationAnswers.h"
 
 namespace keelbar::Mover {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MoverAlert.h"
+#include "install/MoverAlert.h"
 
 namespace keelbar {
 

@@ -1,6 +1,6 @@
-#include "MoverInstaller.h"
+#include "install/MoverInstaller.h"
 
-#include "Mover.h"
+#include "install/Mover.h"
 
 namespace keelbar {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The launch's self-installation seam, answered by `Mover` over the given platform.
 
-#include "Installer.h"
-#include "MoverPlatform.h"
+#include "install/MoverPlatform.h"
+#include "menubar/core/Installer.h"
 
 namespace keelbar {
 

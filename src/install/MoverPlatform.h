@@ -1,8 +1,8 @@
 #pragma once
 // The platform the self-installation works through; both must outlive its background work.
 
-#include "MoverDesktop.h"
-#include "MoverSystem.h"
+#include "install/MoverDesktop.h"
+#include "install/MoverSystem.h"
 
 namespace keelbar {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "MountedVolume.h"
-#include "ScriptOutcome.h"
-#include "TranslocationAnswers.h"
+#include "install/MountedVolume.h"
+#include "install/ScriptOutcome.h"
+#include "install/TranslocationAnswers.h"
 
 namespace keelbar {
 

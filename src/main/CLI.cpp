@@ -1,9 +1,9 @@
-#include "CLI.h"
+#include "main/CLI.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "VPNManager.h"
+#include "model/VPNManager.h"
 
 namespace keelbar::CLI {
 

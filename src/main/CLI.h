@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ServiceContext.h"
-#include "SwitchLock.h"
+#include "model/ServiceContext.h"
+#include "model/SwitchLock.h"
 
 namespace keelbar::CLI {
 

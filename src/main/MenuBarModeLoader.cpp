@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "ExecutablePath.h"
-#include "MenuBarMode.h"
-#include "MenuBarModule.h"
+#include "main/MenuBarMode.h"
+#include "main/MenuBarModule.h"
+#include "main/linux/ExecutablePath.h"
 
 namespace keelbar {
 

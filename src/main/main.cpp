@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CLI.h"
-#include "HostPlatform.h"
-#include "MenuBarMode.h"
-#include "Subprocess.h"
+#include "main/CLI.h"
+#include "main/HostPlatform.h"
+#include "main/MenuBarMode.h"
+#include "model/posix/Subprocess.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && keelbar::CLI::isCommand(argv[1])) {

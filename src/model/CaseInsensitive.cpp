@@ -1,10 +1,10 @@
-#include "CaseInsensitive.h"
+#include "model/CaseInsensitive.h"
 
 #include <algorithm>
 #include <locale>
 #include <string>
 
-#include "SCUtil.h"
+#include "model/SCUtil.h"
 
 namespace keelbar::CaseInsensitive {
 

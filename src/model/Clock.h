@@ -1,7 +1,7 @@
 #pragma once
 // The wall clock and a blocking sleep of the calling thread.
 
-#include "TimePoint.h"
+#include "model/TimePoint.h"
 
 namespace keelbar {
 

@@ -3,9 +3,9 @@
 // the network-change notifications, and the lock its switching decisions share with other
 // Keelbar processes.
 
-#include "MainLoopTimer.h"
-#include "NetworkChangeSource.h"
-#include "SwitchLock.h"
+#include "model/MainLoopTimer.h"
+#include "model/NetworkChangeSource.h"
+#include "model/SwitchLock.h"
 
 namespace keelbar {
 

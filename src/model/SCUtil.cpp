@@ -1,4 +1,4 @@
-#include "SCUtil.h"
+#include "model/SCUtil.h"
 
 namespace keelbar::SCUtil {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ToolRunner.h"
+#include "model/ToolRunner.h"
 
 namespace keelbar::SCUtil {
 

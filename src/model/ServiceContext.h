@@ -2,8 +2,8 @@
 // The platform a VPNService works through: the back end that reads and switches the
 // configurations, and the wall clock.
 
-#include "Clock.h"
-#include "VPNBackend.h"
+#include "model/Clock.h"
+#include "model/VPNBackend.h"
 
 namespace keelbar {
 

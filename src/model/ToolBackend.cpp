@@ -1,7 +1,7 @@
-#include "ToolBackend.h"
+#include "model/ToolBackend.h"
 
-#include "SCUtil.h"
-#include "VPNList.h"
+#include "model/SCUtil.h"
+#include "model/VPNList.h"
 
 namespace keelbar {
 

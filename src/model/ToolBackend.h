@@ -3,11 +3,11 @@
 // the configurations, `--nc status ID` for one's address and connect time, `--nc stop ID` to
 // switch off; switching on goes through the connection-start seam.
 
-#include "Clock.h"
-#include "ConnectionStarter.h"
-#include "ToolRunner.h"
-#include "UptimeClock.h"
-#include "VPNBackend.h"
+#include "model/Clock.h"
+#include "model/ConnectionStarter.h"
+#include "model/ToolRunner.h"
+#include "model/UptimeClock.h"
+#include "model/VPNBackend.h"
 
 namespace keelbar {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TimePoint.h"
-#include "VPNStatus.h"
+#include "model/TimePoint.h"
+#include "model/VPNStatus.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "VPNList.h"
+#include "model/VPNList.h"
 
 #include <charconv>
 #include <cmath>

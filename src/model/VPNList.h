@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "VPNStatus.h"
+#include "model/VPNStatus.h"
 
 namespace keelbar::VPNList {
 

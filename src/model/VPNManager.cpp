@@ -1,10 +1,10 @@
-#include "VPNManager.h"
+#include "model/VPNManager.h"
 
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
 
-#include "CaseInsensitive.h"
+#include "model/CaseInsensitive.h"
 
 namespace keelbar {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "MonitorContext.h"
-#include "ServiceContext.h"
-#include "VPNService.h"
+#include "model/MonitorContext.h"
+#include "model/ServiceContext.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "VPNService.h"
+#include "model/VPNService.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "ServiceContext.h"
-#include "TimePoint.h"
-#include "VPNStatus.h"
+#include "model/ServiceContext.h"
+#include "model/TimePoint.h"
+#include "model/VPNStatus.h"
 
 namespace keelbar {
 

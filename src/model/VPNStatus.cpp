@@ -1,4 +1,4 @@
-#include "VPNStatus.h"
+#include "model/VPNStatus.h"
 
 #include <array>
 #include <utility>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CLI.h"
-#include "FakePlatform.h"
+#include "main/CLI.h"
+#include "tests/support/FakePlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

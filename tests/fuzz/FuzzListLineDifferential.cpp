@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "VPNList.h"
+#include "model/VPNList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256) return 0;

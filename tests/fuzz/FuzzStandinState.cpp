@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "StateFormat.h"
+#include "tools/scutil-standin/StateFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace keelbar::standin;

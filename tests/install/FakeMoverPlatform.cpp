@@ -1,4 +1,4 @@
-#include "FakeMoverPlatform.h"
+#include "tests/install/FakeMoverPlatform.h"
 
 #include <algorithm>
 #include <sstream>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "MoverDesktop.h"
-#include "MoverPlatform.h"
-#include "MoverSystem.h"
+#include "install/MoverDesktop.h"
+#include "install/MoverPlatform.h"
+#include "install/MoverSystem.h"
 
 namespace keelbar {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Mover.h"
+#include "install/Mover.h"
 
 namespace keelbar {
 namespace {

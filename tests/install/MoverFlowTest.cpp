@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "FakeMoverPlatform.h"
-#include "Mover.h"
-#include "MoverInstaller.h"
+#include "install/Mover.h"
+#include "install/MoverInstaller.h"
+#include "tests/install/FakeMoverPlatform.h"
 
 namespace keelbar {
 namespace {

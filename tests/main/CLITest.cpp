@@ -1,11 +1,11 @@
-#include "CLI.h"
+#include "main/CLI.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "FakePlatform.h"
-#include "FakeVPNBackend.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakeVPNBackend.h"
 
 namespace keelbar {
 namespace {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "CLI.h"
-#include "FakePlatform.h"
-#include "ProcessToolRunner.h"
-#include "TemporaryFolder.h"
-#include "ToolBackend.h"
-#include "ToolConnectionStarter.h"
+#include "main/CLI.h"
+#include "model/ToolBackend.h"
+#include "model/posix/ProcessToolRunner.h"
+#include "model/posix/ToolConnectionStarter.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace keelbar {
 namespace {

@@ -1,9 +1,9 @@
-#include "SCUtil.h"
+#include "model/SCUtil.h"
 
 #include <gtest/gtest.h>
 
-#include "FakeToolRunner.h"
-#include "VPNStatus.h"
+#include "model/VPNStatus.h"
+#include "tests/support/FakeToolRunner.h"
 
 namespace keelbar {
 namespace {

@@ -1,8 +1,8 @@
-#include "ToolBackend.h"
+#include "model/ToolBackend.h"
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {

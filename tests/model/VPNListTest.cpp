@@ -1,10 +1,10 @@
-#include "VPNList.h"
+#include "model/VPNList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {

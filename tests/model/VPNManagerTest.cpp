@@ -1,8 +1,8 @@
-#include "VPNManager.h"
+#include "model/VPNManager.h"
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {

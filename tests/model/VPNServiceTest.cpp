@@ -1,9 +1,9 @@
-#include "VPNService.h"
+#include "model/VPNService.h"
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "FakeVPNBackend.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakeVPNBackend.h"
 
 namespace keelbar {
 namespace {

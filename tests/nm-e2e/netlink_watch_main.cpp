@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "NetlinkChangeReader.h"
-#include "NetlinkSocket.h"
+#include "menubar/linux/NetlinkChangeReader.h"
+#include "menubar/linux/NetlinkSocket.h"
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::stoi(argv[1]) : 30;

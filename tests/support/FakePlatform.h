@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeToolRunner.h"
-#include "MonitorContext.h"
-#include "ServiceContext.h"
-#include "SwitchLock.h"
-#include "ToolBackend.h"
+#include "model/MonitorContext.h"
+#include "model/ServiceContext.h"
+#include "model/SwitchLock.h"
+#include "model/ToolBackend.h"
+#include "tests/support/FakeToolRunner.h"
 
 namespace keelbar::testing {
 

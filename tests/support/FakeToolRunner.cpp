@@ -1,4 +1,4 @@
-#include "FakeToolRunner.h"
+#include "tests/support/FakeToolRunner.h"
 
 namespace keelbar::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolRunner.h"
+#include "model/ToolRunner.h"
 
 namespace keelbar::testing {
 

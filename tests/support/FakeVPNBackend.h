@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VPNBackend.h"
+#include "model/VPNBackend.h"
 
 namespace keelbar::testing {
 

@@ -1,4 +1,4 @@
-#include "TestMount.h"
+#include "tests/support/TestMount.h"
 
 #include <sys/mount.h>
 

@@ -1,4 +1,4 @@
-#include "Behaviour.h"
+#include "tools/scutil-standin/Behaviour.h"
 
 #include <array>
 #include <utility>

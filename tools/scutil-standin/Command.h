@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Behaviour.h"
+#include "tools/scutil-standin/Behaviour.h"
 
 namespace keelbar::standin {
 

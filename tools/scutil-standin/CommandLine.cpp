@@ -1,12 +1,12 @@
-#include "CommandLine.h"
+#include "tools/scutil-standin/CommandLine.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
 
-#include "StandinState.h"
-#include "Validation.h"
+#include "tools/scutil-standin/StandinState.h"
+#include "tools/scutil-standin/Validation.h"
 
 namespace keelbar::standin::CommandLine {
 

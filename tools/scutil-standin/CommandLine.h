@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Command.h"
+#include "tools/scutil-standin/Command.h"
 
 namespace keelbar::standin::CommandLine {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Behaviour.h"
-#include "Phase.h"
+#include "tools/scutil-standin/Behaviour.h"
+#include "tools/scutil-standin/Phase.h"
 
 namespace keelbar::standin {
 

@@ -1,12 +1,12 @@
-#include "Execution.h"
+#include "tools/scutil-standin/Execution.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
 
-#include "ToolOutput.h"
-#include "Transition.h"
+#include "tools/scutil-standin/ToolOutput.h"
+#include "tools/scutil-standin/Transition.h"
 
 namespace keelbar::standin::Execution {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Command.h"
-#include "StandinState.h"
+#include "tools/scutil-standin/Command.h"
+#include "tools/scutil-standin/StandinState.h"
 
 namespace keelbar::standin::Execution {
 

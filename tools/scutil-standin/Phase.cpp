@@ -1,4 +1,4 @@
-#include "Phase.h"
+#include "tools/scutil-standin/Phase.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "StandinState.h"
+#include "tools/scutil-standin/StandinState.h"
 
-#include "Validation.h"
+#include "tools/scutil-standin/Validation.h"
 
 namespace keelbar::standin {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Configuration.h"
+#include "tools/scutil-standin/Configuration.h"
 
 namespace keelbar::standin {
 

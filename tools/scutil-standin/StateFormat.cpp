@@ -1,4 +1,4 @@
-#include "StateFormat.h"
+#include "tools/scutil-standin/StateFormat.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Validation.h"
+#include "tools/scutil-standin/Validation.h"
 
 namespace keelbar::standin::StateFormat {
 

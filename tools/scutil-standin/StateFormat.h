@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "StandinState.h"
+#include "tools/scutil-standin/StandinState.h"
 
 namespace keelbar::standin::StateFormat {
 

@@ -1,4 +1,4 @@
-#include "StatePath.h"
+#include "tools/scutil-standin/StatePath.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "StateStore.h"
+#include "tools/scutil-standin/StateStore.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "StateFormat.h"
+#include "tools/scutil-standin/StateFormat.h"
 
 namespace keelbar::standin {
 

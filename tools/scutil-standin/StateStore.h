@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "StandinState.h"
+#include "tools/scutil-standin/StandinState.h"
 
 namespace keelbar::standin {
 

@@ -1,8 +1,8 @@
-#include "ToolOutput.h"
+#include "tools/scutil-standin/ToolOutput.h"
 
 #include <algorithm>
 
-#include "Transition.h"
+#include "tools/scutil-standin/Transition.h"
 
 namespace keelbar::standin::ToolOutput {
 

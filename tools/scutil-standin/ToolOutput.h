@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "StandinState.h"
+#include "tools/scutil-standin/StandinState.h"
 
 namespace keelbar::standin::ToolOutput {
 

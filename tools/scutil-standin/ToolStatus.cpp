@@ -1,4 +1,4 @@
-#include "ToolStatus.h"
+#include "tools/scutil-standin/ToolStatus.h"
 
 namespace keelbar::standin {
 

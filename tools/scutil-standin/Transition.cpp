@@ -1,4 +1,4 @@
-#include "Transition.h"
+#include "tools/scutil-standin/Transition.h"
 
 #include <cmath>
 

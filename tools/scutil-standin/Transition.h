@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "Behaviour.h"
-#include "Phase.h"
-#include "ToolStatus.h"
+#include "tools/scutil-standin/Behaviour.h"
+#include "tools/scutil-standin/Phase.h"
+#include "tools/scutil-standin/ToolStatus.h"
 
 namespace keelbar::standin::Transition {
 

@@ -1,4 +1,4 @@
-#include "Validation.h"
+#include "tools/scutil-standin/Validation.h"
 
 #include <arpa/inet.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Execution.h"
-#include "StatePath.h"
-#include "StateStore.h"
+#include "tools/scutil-standin/CommandLine.h"
+#include "tools/scutil-standin/Execution.h"
+#include "tools/scutil-standin/StatePath.h"
+#include "tools/scutil-standin/StateStore.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "AlertContent.h"
+#include "menubar/core/AlertContent.h"
 
 namespace keelbar {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "Rect.h"
-#include "ScreenGeometry.h"
+#include "menubar/core/Rect.h"
+#include "menubar/core/ScreenGeometry.h"
 
 namespace keelbar {
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "IconPlacement.h"
-#include "Rect.h"
-#include "ScreenGeometry.h"
+#include "menubar/core/IconPlacement.h"
+#include "menubar/core/Rect.h"
+#include "menubar/core/ScreenGeometry.h"
 
 namespace keelbar::IconVisibility {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "TimePoint.h"
+#include "model/TimePoint.h"
 
 namespace keelbar {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "MenuCommand.h"
-#include "VPNService.h"
+#include "menubar/core/MenuCommand.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "MenuLayout.h"
+#include "menubar/core/MenuLayout.h"
 
 namespace keelbar {
 

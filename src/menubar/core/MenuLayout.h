@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MenuEntry.h"
-#include "VPNService.h"
+#include "menubar/core/MenuEntry.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "NetworkSettings.h"
+#include "menubar/core/NetworkSettings.h"
 
 namespace keelbar::NetworkSettings {
 

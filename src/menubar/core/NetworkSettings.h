@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramInvocation.h"
+#include "menubar/core/ProgramInvocation.h"
 
 namespace keelbar::NetworkSettings {
 

@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "menubar/core/Preferences.h"
 
 namespace keelbar::Preferences {
 

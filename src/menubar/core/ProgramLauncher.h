@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ProgramInvocation.h"
+#include "menubar/core/ProgramInvocation.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "RowAppearance.h"
+#include "menubar/core/RowAppearance.h"
 
 namespace keelbar {
 

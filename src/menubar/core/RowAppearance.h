@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ThemedColour.h"
-#include "VPNService.h"
+#include "menubar/core/ThemedColour.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -3,8 +3,8 @@
 // from the row's size and the natural sizes of the text stack and the switch. Coordinates
 // grow rightwards and downwards from the row's top-left corner.
 
-#include "Rect.h"
-#include "Size.h"
+#include "menubar/core/Rect.h"
+#include "menubar/core/Size.h"
 
 namespace keelbar {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "Rect.h"
+#include "menubar/core/Rect.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "SemanticColours.h"
+#include "menubar/core/SemanticColours.h"
 
 namespace keelbar::SemanticColours {
 

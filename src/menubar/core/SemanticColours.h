@@ -1,8 +1,8 @@
 #pragma once
 // The fixed values of the semantic colours in the light and in the dark palette.
 
-#include "ColourValue.h"
-#include "ThemedColour.h"
+#include "menubar/core/ColourValue.h"
+#include "menubar/core/ThemedColour.h"
 
 namespace keelbar::SemanticColours {
 

@@ -1,4 +1,4 @@
-#include "StatusItemLook.h"
+#include "menubar/core/StatusItemLook.h"
 
 #include <algorithm>
 

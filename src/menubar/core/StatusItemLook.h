@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "SemanticColour.h"
-#include "VPNService.h"
+#include "menubar/core/SemanticColour.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -2,7 +2,7 @@
 // A semantic colour at an opacity: what a view asks to be painted in, before the palette
 // turns it into a fixed value.
 
-#include "SemanticColour.h"
+#include "menubar/core/SemanticColour.h"
 
 namespace keelbar {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "AlertContent.h"
+#include "menubar/core/AlertContent.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "AppDelegate.h"
+#include "menubar/qt/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QWidgetAction>
 
-#include "IconVisibility.h"
-#include "LaunchDuties.h"
-#include "MenuLayout.h"
-#include "NetworkSettings.h"
-#include "Preferences.h"
-#include "StatusItemLook.h"
-#include "WelcomeNotice.h"
+#include "menubar/core/IconVisibility.h"
+#include "menubar/core/LaunchDuties.h"
+#include "menubar/core/MenuLayout.h"
+#include "menubar/core/NetworkSettings.h"
+#include "menubar/core/Preferences.h"
+#include "menubar/core/StatusItemLook.h"
+#include "menubar/core/WelcomeNotice.h"
 
 namespace keelbar {
 

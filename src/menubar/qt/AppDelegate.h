@@ -7,10 +7,10 @@
 #include <QObject>
 #include <vector>
 
-#include "MenuBarContext.h"
-#include "StatusItem.h"
-#include "VPNManager.h"
-#include "VPNRowView.h"
+#include "menubar/core/MenuBarContext.h"
+#include "menubar/qt/StatusItem.h"
+#include "menubar/qt/VPNRowView.h"
+#include "model/VPNManager.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "BadgeView.h"
+#include "menubar/qt/BadgeView.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "MenuBarModule.h"
+#include "main/MenuBarModule.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include "AppDelegate.h"
-#include "MenuBarPlatform.h"
-#include "QtDialogs.h"
+#include "menubar/qt/AppDelegate.h"
+#include "menubar/qt/MenuBarPlatform.h"
+#include "menubar/qt/QtDialogs.h"
 
 namespace keelbar {
 

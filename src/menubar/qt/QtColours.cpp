@@ -1,6 +1,6 @@
-#include "QtColours.h"
+#include "menubar/qt/QtColours.h"
 
-#include "SemanticColours.h"
+#include "menubar/core/SemanticColours.h"
 
 namespace keelbar::QtColours {
 

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "ThemedColour.h"
+#include "menubar/core/ThemedColour.h"
 
 namespace keelbar::QtColours {
 

@@ -1,4 +1,4 @@
-#include "QtDialogs.h"
+#include "menubar/qt/QtDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "StatusItem.h"
+#include "menubar/qt/StatusItem.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "QtColours.h"
-#include "SymbolIconEngine.h"
-#include "Symbols.h"
+#include "menubar/qt/QtColours.h"
+#include "menubar/qt/SymbolIconEngine.h"
+#include "menubar/qt/Symbols.h"
 
 namespace keelbar {
 

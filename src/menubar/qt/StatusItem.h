@@ -7,8 +7,8 @@
 #include <QSystemTrayIcon>
 #include <optional>
 
-#include "IconPlacement.h"
-#include "StatusItemLook.h"
+#include "menubar/core/IconPlacement.h"
+#include "menubar/core/StatusItemLook.h"
 
 namespace keelbar {
 

@@ -1,9 +1,9 @@
-#include "SwitchControl.h"
+#include "menubar/qt/SwitchControl.h"
 
 #include <QEvent>
 #include <QPainter>
 
-#include "QtColours.h"
+#include "menubar/qt/QtColours.h"
 
 namespace keelbar {
 

@@ -1,11 +1,11 @@
-#include "SymbolIconEngine.h"
+#include "menubar/qt/SymbolIconEngine.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 
-#include "Symbols.h"
+#include "menubar/qt/Symbols.h"
 
 namespace keelbar {
 

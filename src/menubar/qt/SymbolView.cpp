@@ -1,9 +1,9 @@
-#include "SymbolView.h"
+#include "menubar/qt/SymbolView.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "Symbols.h"
+#include "menubar/qt/Symbols.h"
 
 namespace keelbar {
 

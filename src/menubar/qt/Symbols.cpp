@@ -1,4 +1,4 @@
-#include "Symbols.h"
+#include "menubar/qt/Symbols.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>

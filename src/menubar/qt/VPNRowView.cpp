@@ -1,4 +1,4 @@
-#include "VPNRowView.h"
+#include "menubar/qt/VPNRowView.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "QtColours.h"
-#include "RowAppearance.h"
-#include "RowLayout.h"
+#include "menubar/core/RowAppearance.h"
+#include "menubar/core/RowLayout.h"
+#include "menubar/qt/QtColours.h"
 
 namespace keelbar {
 

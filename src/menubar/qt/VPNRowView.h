@@ -9,11 +9,11 @@
 #include <QWidgetAction>
 #include <memory>
 
-#include "BadgeView.h"
-#include "SwitchControl.h"
-#include "SymbolView.h"
-#include "VPNManager.h"
-#include "VPNService.h"
+#include "menubar/qt/BadgeView.h"
+#include "menubar/qt/SwitchControl.h"
+#include "menubar/qt/SymbolView.h"
+#include "model/VPNManager.h"
+#include "model/VPNService.h"
 
 namespace keelbar {
 

@@ -1,4 +1,4 @@
-#include "IconVisibility.h"
+#include "menubar/core/IconVisibility.h"
 
 #include <gtest/gtest.h>
 

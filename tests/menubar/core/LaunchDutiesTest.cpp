@@ -1,4 +1,4 @@
-#include "LaunchDuties.h"
+#include "menubar/core/LaunchDuties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MenuLayout.h"
+#include "menubar/core/MenuLayout.h"
 
 #include <gtest/gtest.h>
 
-#include "ServiceStates.h"
+#include "tests/menubar/core/ServiceStates.h"
 
 namespace keelbar {
 namespace {

@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "menubar/core/Preferences.h"
 
 #include <gtest/gtest.h>
 

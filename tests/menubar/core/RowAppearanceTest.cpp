@@ -1,8 +1,8 @@
-#include "RowAppearance.h"
+#include "menubar/core/RowAppearance.h"
 
 #include <gtest/gtest.h>
 
-#include "ServiceStates.h"
+#include "tests/menubar/core/ServiceStates.h"
 
 namespace keelbar {
 namespace {

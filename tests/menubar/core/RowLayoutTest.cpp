@@ -1,4 +1,4 @@
-#include "RowLayout.h"
+#include "menubar/core/RowLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "FakePlatform.h"
-#include "VPNService.h"
+#include "model/VPNService.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar::testing {
 

@@ -1,8 +1,8 @@
-#include "StatusItemLook.h"
+#include "menubar/core/StatusItemLook.h"
 
 #include <gtest/gtest.h>
 
-#include "ServiceStates.h"
+#include "tests/menubar/core/ServiceStates.h"
 
 namespace keelbar {
 namespace {

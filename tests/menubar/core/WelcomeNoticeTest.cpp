@@ -1,4 +1,4 @@
-#include "WelcomeNotice.h"
+#include "menubar/core/WelcomeNotice.h"
 
 #include <gtest/gtest.h>
 

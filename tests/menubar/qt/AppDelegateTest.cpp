@@ -1,11 +1,11 @@
-#include "AppDelegate.h"
+#include "menubar/qt/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QWidgetAction>
 
-#include "MenuBarFakes.h"
+#include "tests/menubar/qt/MenuBarFakes.h"
 
 namespace keelbar {
 namespace {

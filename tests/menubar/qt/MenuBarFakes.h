@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "MenuBarContext.h"
+#include "menubar/core/MenuBarContext.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar::testing {
 

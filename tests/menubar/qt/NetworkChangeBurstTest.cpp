@@ -8,9 +8,9 @@
 #include <QElapsedTimer>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "QtMainLoopTimer.h"
-#include "VPNManager.h"
+#include "menubar/qt/QtMainLoopTimer.h"
+#include "model/VPNManager.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {

@@ -9,8 +9,8 @@
 #include <QSettings>
 #include <string>
 
-#include "Preferences.h"
-#include "QSettingsUserDefaults.h"
+#include "menubar/core/Preferences.h"
+#include "menubar/qt/QSettingsUserDefaults.h"
 
 namespace keelbar {
 namespace {

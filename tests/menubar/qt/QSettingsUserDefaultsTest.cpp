@@ -1,4 +1,4 @@
-#include "QSettingsUserDefaults.h"
+#include "menubar/qt/QSettingsUserDefaults.h"
 
 #include <gtest/gtest.h>
 

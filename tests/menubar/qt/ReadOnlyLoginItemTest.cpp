@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "AppDelegate.h"
-#include "MenuBarFakes.h"
-#include "TestMount.h"
-#include "XdgAutostartLoginItem.h"
+#include "menubar/linux/XdgAutostartLoginItem.h"
+#include "menubar/qt/AppDelegate.h"
+#include "tests/menubar/qt/MenuBarFakes.h"
+#include "tests/support/TestMount.h"
 
 namespace keelbar {
 namespace {

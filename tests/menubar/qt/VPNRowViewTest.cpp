@@ -1,4 +1,4 @@
-#include "VPNRowView.h"
+#include "menubar/qt/VPNRowView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QWidgetAction>
 
-#include "FakePlatform.h"
-#include "QtColours.h"
+#include "menubar/qt/QtColours.h"
+#include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "tools/scutil-standin/CommandLine.h"
 
 #include <gtest/gtest.h>
 
-#include "StatePath.h"
+#include "tools/scutil-standin/StatePath.h"
 
 namespace keelbar::standin {
 namespace {

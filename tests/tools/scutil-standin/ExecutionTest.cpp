@@ -1,10 +1,10 @@
-#include "Execution.h"
+#include "tools/scutil-standin/Execution.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "ToolPatterns.h"
+#include "tests/tools/scutil-standin/ToolPatterns.h"
 
 namespace keelbar::standin {
 namespace {

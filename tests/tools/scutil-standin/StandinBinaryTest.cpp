@@ -17,8 +17,8 @@
 #include <regex>
 #include <sstream>
 
-#include "TemporaryFolder.h"
-#include "ToolPatterns.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/tools/scutil-standin/ToolPatterns.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "StateFormat.h"
+#include "tools/scutil-standin/StateFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,114 @@
+#include "menubar/linux/XdgAutostartLoginItem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "menubar/linux/DesktopEntry.h"
+
+namespace keelbar {
+
+namespace {
+
+std::string failure(const std::string& what, const std::filesystem::path& path, int error) {
+    return what + " \u201C" + path.string() + "\u201D: " + std::strerror(error) + ".";
+}
+
+// Creates the missing folders of `folder`, private to the user as the base-directory rules
+// ask.
+int makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    }
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+int writeAll(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Writes `text` to a new file beside `path` and renames it over `path`, so that a reader sees
+// the old entry or the whole new one, never a part.
+int replaceAtomically(const std::filesystem::path& path, const std::string& text) {
+    std::string temporary = (path.parent_path() / ".keelbar.desktop.XXXXXX").string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return errno;
+    int error = writeAll(fd, text);
+    if (error == 0 && fchmod(fd, 0644) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) unlink(temporary.c_str());
+    return error;
+}
+
+}  // namespace
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile, std::string program)
+    : entryFile_(std::move(entryFile)), program_(std::move(program)) {}
+
+std::filesystem::path XdgAutostartLoginItem::entryFileFor(const char* xdgConfigHome,
+                                                          const char* home) {
+    std::filesystem::path config;
+    if (xdgConfigHome && std::filesystem::path(xdgConfigHome).is_absolute()) {
+        config = xdgConfigHome;
+    } else if (home && std::filesystem::path(home).is_absolute()) {
+        config = std::filesystem::path(home) / ".config";
+    } else {
+        return {};
+    }
+    return config / "autostart" / "keelbar.desktop";
+}
+
+LoginItem::Status XdgAutostartLoginItem::status() {
+    std::ifstream file(entryFile_);
+    if (!file) return Status::notRegistered;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return DesktopEntry::isHidden(text.str()) ? Status::notRegistered : Status::enabled;
+}
+
+std::optional<std::string> XdgAutostartLoginItem::registerApp() {
+    if (entryFile_.empty()) return "There is no folder for autostart entries: HOME is not set.";
+    if (program_.empty()) return "The path of the running program is unknown.";
+    if (const int error = makeFolders(entryFile_.parent_path()); error != 0) {
+        return failure("The autostart folder could not be created at", entryFile_.parent_path(),
+                       error);
+    }
+    if (const int error = replaceAtomically(entryFile_, DesktopEntry::autostartEntry(program_));
+        error != 0) {
+        return failure("The login item could not be written to", entryFile_, error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> XdgAutostartLoginItem::unregisterApp() {
+    if (entryFile_.empty()) return std::nullopt;
+    if (unlink(entryFile_.c_str()) != 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            return failure("The login item could not be removed from", entryFile_, error);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace keelbar

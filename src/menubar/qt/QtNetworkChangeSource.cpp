@@ -1,0 +1,34 @@
+#include "menubar/qt/QtNetworkChangeSource.h"
+
+namespace keelbar {
+
+QtNetworkChangeSource::~QtNetworkChangeSource() {
+    backend_.setChangeHandler(nullptr);
+}
+
+bool QtNetworkChangeSource::watch(const Watch&, std::function<void()> changed) {
+    changed_ = std::move(changed);
+    if (backend_.reportsChanges()) {
+        backend_.setChangeHandler([this] {
+            QMetaObject::invokeMethod(
+                &mainThread_, [this] { changed_(); }, Qt::QueuedConnection);
+        });
+    }
+    // The netlink groups cover what the store's keys name: links, IPv4 addresses and routes.
+    auto socket = std::make_unique<NetlinkSocket>();
+    if (!socket->isOpen()) return backend_.reportsChanges();
+    socket_ = std::move(socket);
+    reader_ = std::make_unique<NetlinkChangeReader>(
+        [socket = socket_.get()](void* buffer, std::size_t size) {
+            return socket->receive(buffer, size);
+        });
+    notifier_ = std::make_unique<QSocketNotifier>(socket_->fd(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        const auto result = reader_->drain();
+        if (result.failed) notifier_->setEnabled(false);
+        for (std::size_t i = 0; i < result.changes; ++i) changed_();
+    });
+    return true;
+}
+
+}  // namespace keelbar

@@ -1,0 +1,743 @@
+#include "model/linux/NMBusWorker.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "model/linux/NMConfigurations.h"
+#include "model/linux/NMMessages.h"
+#include "model/linux/NMNames.h"
+
+namespace keelbar {
+
+namespace {
+
+using namespace NMNames;
+constexpr const char* nmService = NMNames::service;
+constexpr const char* peerInterface = "org.freedesktop.DBus.Peer";
+constexpr const char* busService = "org.freedesktop.DBus";
+constexpr const char* busPath = "/org/freedesktop/DBus";
+constexpr const char* noOwnerError = "org.freedesktop.DBus.Error.NameHasNoOwner";
+constexpr const char* notActiveError = "org.freedesktop.NetworkManager.ConnectionNotActive";
+constexpr const char* unknownProfile = "no VPN configuration with this identifier";
+
+constexpr const char* notRunning =
+    "NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the system "
+    "bus)";
+
+struct MessageRelease {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
+
+std::uint64_t microseconds(Seconds duration) {
+    const auto count = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    // sd-bus reads zero as "its own default".
+    return count > 0 ? static_cast<std::uint64_t>(count) : 1;
+}
+
+std::string secondsText(Seconds duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", duration.count());
+    return text;
+}
+
+std::string didNotAnswer(Seconds within) {
+    return "NetworkManager did not answer within " + secondsText(within) + " s";
+}
+
+// What a switch's error reply says, on one line.
+std::string switchFailure(sd_bus_message* reply, Seconds timeout) {
+    if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
+        return didNotAnswer(timeout);
+    }
+    const sd_bus_error* error = sd_bus_message_get_error(reply);
+    if (error == nullptr) return "NetworkManager refused without saying why";
+    if (error->message != nullptr && *error->message != '\0') {
+        return NMConfigurations::singleLine(error->message);
+    }
+    return error->name != nullptr ? error->name : "NetworkManager refused without saying why";
+}
+
+bool isError(sd_bus_message* reply) {
+    return sd_bus_message_is_method_error(reply, nullptr) > 0;
+}
+
+const char* pathOf(sd_bus_message* message) {
+    const char* path = sd_bus_message_get_path(message);
+    return path != nullptr ? path : "";
+}
+
+// Reads the interface of a PropertiesChanged signal and walks its changed properties, calling
+// `value(key)` for each; true when the interface is `interface` and the message was well-formed.
+template <typename Value>
+bool readChangedProperties(sd_bus_message* message, const char* interface, Value&& value) {
+    const char* changedInterface = nullptr;
+    if (sd_bus_message_read_basic(message, 's', &changedInterface) < 0 ||
+        std::strcmp(changedInterface, interface) != 0) {
+        return false;
+    }
+    return NMMessages::readDictionary(message, "sv", value) >= 0;
+}
+
+// Tells a waiting caller the outcome, once; a caller that does not wait left no answer.
+void give(const std::shared_ptr<NMAnswer>& answer, std::optional<std::string> outcome) {
+    if (!answer) return;
+    try {
+        answer->set_value(std::move(outcome));
+    } catch (const std::future_error&) {
+        // Told already: the first outcome stands.
+    }
+}
+
+}  // namespace
+
+// One method call waiting for its answer; sd-bus frees it with its slot.
+struct NMBusWorker::Call {
+    NMBusWorker* worker;
+    std::uint64_t generation;
+    bool forLoad;
+    bool isRead;
+    Reply reply;
+};
+
+NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox)
+    : settings_(std::move(settings)), cache_(cache), inbox_(inbox) {
+    if (!settings_.connectTimes.empty()) connectTimes_.emplace(settings_.connectTimes);
+    thread_ = std::thread([this] { run(); });
+}
+
+NMBusWorker::~NMBusWorker() {
+    inbox_.requestStop();
+    thread_.join();
+}
+
+void NMBusWorker::run() {
+    connect();
+    while (!inbox_.stopping()) {
+        if (bus_ != nullptr && !pump()) {
+            const int error = broken_;
+            const bool wasRunning = phase_ != Phase::connecting;
+            dropBus();
+            busFailed(error);
+            // A bus lost after it ran may have been restarted: try again at once. One that
+            // would not take us is tried again after the retry interval.
+            if (wasRunning) connect();
+            continue;
+        }
+        if (phase_ == Phase::connecting && sd_bus_is_ready(bus_) > 0) busReady();
+        handle(inbox_.take());
+        // After taking: a stop asked for from here on leaves the eventfd readable.
+        if (inbox_.stopping()) break;
+        checkDeadlines();
+        if (broken_ == 0) waitForActivity();
+    }
+    dropBus();
+}
+
+void NMBusWorker::connect() {
+    sd_bus* bus = nullptr;
+    int r = sd_bus_new(&bus);
+    if (r >= 0) r = sd_bus_set_address(bus, settings_.busAddress.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0) r = sd_bus_set_method_call_timeout(bus, microseconds(settings_.callTimeout));
+    if (r >= 0) r = sd_bus_start(bus);
+    if (r < 0) {
+        if (bus != nullptr) sd_bus_close_unref(bus);
+        busFailed(-r);
+        return;
+    }
+    bus_ = bus;
+    broken_ = 0;
+    phase_ = Phase::connecting;
+    deadline_ = SteadyClock::now() +
+                std::chrono::duration_cast<SteadyClock::duration>(settings_.callTimeout);
+}
+
+void NMBusWorker::busFailed(int error) {
+    phase_ = Phase::disconnected;
+    deadline_ = SteadyClock::now() +
+                std::chrono::duration_cast<SteadyClock::duration>(settings_.retryInterval);
+    const std::string why = "cannot reach the system bus at " + settings_.busAddress + " (" +
+                            std::strerror(error) + ")";
+    cache_.change([&](NMCache& cache) { cache.setUnreachable(why); });
+}
+
+void NMBusWorker::dropBus() {
+    if (bus_ == nullptr) return;
+    // Closing without flushing: a hung peer must not hold us here. The pending calls' slots
+    // are freed with the bus.
+    sd_bus_close_unref(bus_);
+    bus_ = nullptr;
+    broken_ = 0;
+    owner_.clear();
+    newGeneration();
+    phase_ = Phase::disconnected;
+}
+
+bool NMBusWorker::pump() {
+    int r = 0;
+    while (broken_ == 0 && !inbox_.stopping() && (r = sd_bus_process(bus_, nullptr)) > 0) {
+    }
+    if (broken_ == 0 && r < 0) broken_ = -r;
+    if (broken_ == 0 && sd_bus_is_open(bus_) <= 0) broken_ = ECONNRESET;
+    return broken_ == 0;
+}
+
+void NMBusWorker::waitForActivity() {
+    std::array<pollfd, 2> fds{};
+    nfds_t count = 0;
+    int timeout = -1;
+    const auto lower = [&](int milliseconds) {
+        if (timeout < 0 || milliseconds < timeout) timeout = std::max(milliseconds, 0);
+    };
+    if (inbox_.fd() >= 0) {
+        fds[count++] = {inbox_.fd(), POLLIN, 0};
+    } else {
+        lower(50);
+    }
+    if (bus_ != nullptr) {
+        const int events = sd_bus_get_events(bus_);
+        if (events < 0) {
+            broken_ = -events;
+            return;
+        }
+        fds[count++] = {sd_bus_get_fd(bus_), static_cast<short>(events), 0};
+        std::uint64_t wake = 0;
+        if (sd_bus_get_timeout(bus_, &wake) > 0 && wake != UINT64_MAX) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const std::uint64_t nowMicroseconds =
+                static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
+                static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+            lower(wake <= nowMicroseconds ? 0
+                                          : static_cast<int>(std::min<std::uint64_t>(
+                                                (wake - nowMicroseconds + 999) / 1000, 60'000)));
+        }
+    }
+    if (phase_ == Phase::connecting || phase_ == Phase::loading || phase_ == Phase::disconnected ||
+        phase_ == Phase::stalled) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
+        lower(static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000)));
+    }
+    ::poll(fds.data(), count, timeout);
+}
+
+void NMBusWorker::checkDeadlines() {
+    if (SteadyClock::now() < deadline_) return;
+    switch (phase_) {
+        case Phase::connecting:
+            dropBus();
+            busFailed(ETIMEDOUT);
+            break;
+        case Phase::disconnected:
+            connect();
+            break;
+        case Phase::loading:
+            failLoad(didNotAnswer(settings_.callTimeout));
+            break;
+        case Phase::stalled:
+            beginLoad();
+            break;
+        case Phase::askingOwner:
+        case Phase::absent:
+        case Phase::loaded:
+            break;
+    }
+}
+
+void NMBusWorker::busReady() {
+    using Handler = void (NMBusWorker::*)(sd_bus_message*);
+    struct Match {
+        const char* rule;
+        Handler handle;
+    };
+    // The bus daemon delivers only what NetworkManager's current owner sends; the handlers
+    // check the sender once more against the owner they know.
+    static constexpr std::array<Match, 7> matches{{
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "path='/org/freedesktop/NetworkManager/Settings',"
+         "interface='org.freedesktop.NetworkManager.Settings'",
+         &NMBusWorker::onSettingsSignal},
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "interface='org.freedesktop.NetworkManager.Settings.Connection'",
+         &NMBusWorker::onProfileSignal},
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "interface='org.freedesktop.NetworkManager.Connection.Active',member='StateChanged'",
+         &NMBusWorker::onActiveState},
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "path='/org/freedesktop/NetworkManager',interface='org.freedesktop.DBus.Properties',"
+         "member='PropertiesChanged',arg0='org.freedesktop.NetworkManager'",
+         &NMBusWorker::onManagerProperties},
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
+         "arg0='org.freedesktop.NetworkManager.Connection.Active'",
+         &NMBusWorker::onActiveProperties},
+        {"type='signal',sender='org.freedesktop.NetworkManager',"
+         "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
+         "arg0='org.freedesktop.NetworkManager.IP4Config'",
+         &NMBusWorker::onAddressProperties},
+        {"type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+         "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+         "arg0='org.freedesktop.NetworkManager'",
+         &NMBusWorker::onNameOwnerChanged},
+    }};
+    phase_ = Phase::askingOwner;
+    for (std::size_t index = 0; index < matches.size(); ++index) {
+        subscriptions_[index] = {this, matches[index].handle};
+        // A floating slot: the subscription lives as long as this connection. A match the
+        // daemon refuses closes the connection, which is then made anew.
+        const int r = sd_bus_add_match_async(
+            bus_, nullptr, matches[index].rule,
+            [](sd_bus_message* message, void* userdata, sd_bus_error*) {
+                const auto* subscription = static_cast<const Subscription*>(userdata);
+                (subscription->worker->*subscription->handle)(message);
+                return 0;
+            },
+            nullptr, &subscriptions_[index]);
+        if (r < 0) {
+            broken_ = -r;
+            return;
+        }
+    }
+    // Asked after subscribing, the bus daemon answers with the owner as it is once every
+    // later change of it reaches us as a signal.
+    call(
+        busService, busPath, busService, "GetNameOwner",
+        [](sd_bus_message* message) { return sd_bus_message_append(message, "s", nmService); },
+        [this](sd_bus_message* reply) {
+            if (sd_bus_message_is_method_error(reply, noOwnerError) > 0) {
+                ownerGone();
+                return;
+            }
+            const char* owner = nullptr;
+            if (isError(reply) || sd_bus_message_read_basic(reply, 's', &owner) < 0) {
+                broken_ = ETIMEDOUT;
+                return;
+            }
+            ownerAppeared(owner);
+        },
+        settings_.callTimeout);
+}
+
+void NMBusWorker::ownerAppeared(std::string owner) {
+    owner_ = std::move(owner);
+    beginLoad();
+}
+
+void NMBusWorker::ownerGone() {
+    owner_.clear();
+    newGeneration();
+    phase_ = Phase::absent;
+    cache_.change([](NMCache& cache) { cache.setUnreachable(notRunning); });
+    // NetworkManager took every active connection with it.
+    if (connectTimes_) connectTimes_->prune({});
+}
+
+void NMBusWorker::beginLoad() {
+    newGeneration();
+    phase_ = Phase::loading;
+    deadline_ = SteadyClock::now() +
+                std::chrono::duration_cast<SteadyClock::duration>(settings_.callTimeout);
+    cache_.change([](NMCache& cache) { cache.beginLoad(); });
+    callNM(settingsPath, settingsInterface, "ListConnections", nullptr,
+           [this](sd_bus_message* reply) {
+               std::vector<std::string> paths;
+               if (isError(reply) || NMMessages::readPaths(reply, false, paths) < 0) {
+                   failLoad("NetworkManager did not list its profiles (" +
+                            switchFailure(reply, settings_.callTimeout) + ")");
+                   return;
+               }
+               const auto unread =
+                   cache_.change([&](NMCache& cache) { return cache.profilesListed(paths); });
+               for (const std::string& path : unread) readProfile(path);
+           });
+    callNM(
+        managerPath, propertiesInterface, "Get",
+        [](sd_bus_message* message) {
+            return sd_bus_message_append(message, "ss", managerInterface, "ActiveConnections");
+        },
+        [this](sd_bus_message* reply) {
+            std::vector<std::string> paths;
+            if (isError(reply) || NMMessages::readPaths(reply, true, paths) < 0) {
+                failLoad("NetworkManager did not list its active connections (" +
+                         switchFailure(reply, settings_.callTimeout) + ")");
+                return;
+            }
+            listActives(paths);
+        });
+}
+
+void NMBusWorker::failLoad(std::string why) {
+    newGeneration();
+    phase_ = Phase::stalled;
+    deadline_ = SteadyClock::now() +
+                std::chrono::duration_cast<SteadyClock::duration>(settings_.retryInterval);
+    cache_.change([&](NMCache& cache) { cache.setUnreachable(std::move(why)); });
+}
+
+void NMBusWorker::finishLoadIfDone() {
+    if (phase_ != Phase::loading || outstanding_ > 0) return;
+    phase_ = Phase::loaded;
+    const auto live = cache_.change([](NMCache& cache) {
+        cache.loadFinished();
+        cache.takeLiveChange();
+        return cache.livePaths();
+    });
+    if (connectTimes_) connectTimes_->prune(live);
+    afterChange();
+}
+
+void NMBusWorker::newGeneration() {
+    ++generation_;
+    outstanding_ = 0;
+    readsOut_ = 0;
+    // What they waited for will not come: they are answered with the cache as it is.
+    for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
+}
+
+void NMBusWorker::answerSettledSyncs() {
+    if (readsOut_ > 0) return;
+    for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
+}
+
+void NMBusWorker::handle(const std::vector<NMSwitchRequest>& requests) {
+    for (const NMSwitchRequest& request : requests) {
+        if (request.kind == NMSwitchRequest::Kind::sync) {
+            synchronise(request.answer);
+            continue;
+        }
+        if (phase_ != Phase::loaded) {
+            const auto why = cache_.change([&](NMCache& cache) {
+                std::string reason = cache.unreachable().value_or(NMCache::notAnsweredYet);
+                cache.switchFailed(request.uuid, reason);
+                return reason;
+            });
+            give(request.answer, why);
+            continue;
+        }
+        if (request.kind == NMSwitchRequest::Kind::start) {
+            activate(request.uuid, request.answer);
+        } else {
+            deactivate(request.uuid, request.answer);
+        }
+    }
+}
+
+void NMBusWorker::synchronise(std::shared_ptr<NMAnswer> answer) {
+    if (phase_ != Phase::loaded) {
+        give(answer, std::nullopt);
+        return;
+    }
+    // NetworkManager's reply comes after every signal it sent before it, and their handlers
+    // run first; what they asked for in turn is waited for too.
+    call(
+        owner_.c_str(), managerPath, peerInterface, "Ping", nullptr,
+        [this, answer](sd_bus_message*) {
+            settling_.push_back(answer);
+            answerSettledSyncs();
+        },
+        settings_.callTimeout);
+    if (broken_ != 0) give(answer, std::nullopt);
+}
+
+void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
+    const auto profile =
+        cache_.read([&](const NMCache& cache) { return cache.listedProfile(uuid); });
+    if (!profile) {
+        cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, unknownProfile); });
+        give(answer, std::string(unknownProfile));
+        return;
+    }
+    call(
+        owner_.c_str(), managerPath, managerInterface, "ActivateConnection",
+        [&](sd_bus_message* message) {
+            return sd_bus_message_append(message, "ooo", profile->path.c_str(), "/", "/");
+        },
+        [this, uuid, answer](sd_bus_message* reply) {
+            const char* active = nullptr;
+            if (isError(reply) || sd_bus_message_read_basic(reply, 'o', &active) < 0) {
+                const std::string why = switchFailure(reply, settings_.switchTimeout);
+                cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
+                give(answer, why);
+                return;
+            }
+            cache_.change([&](NMCache& cache) { cache.activationStarted(active, uuid); });
+            afterChange();
+            give(answer, std::nullopt);
+        },
+        settings_.switchTimeout, true);
+    if (broken_ != 0) give(answer, std::string("the system bus connection broke"));
+}
+
+void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
+    const auto paths = cache_.read([&](const NMCache& cache) { return cache.activePathsOf(uuid); });
+    // The caller hears once every active connection of the profile answered, of the first
+    // refusal if any.
+    struct Tally {
+        std::size_t left;
+        std::optional<std::string> refusal;
+        std::shared_ptr<NMAnswer> answer;
+    };
+    const auto tally = std::make_shared<Tally>(Tally{paths.size(), std::nullopt, answer});
+    const auto answered = [tally](std::optional<std::string> refusal) {
+        if (refusal && !tally->refusal) tally->refusal = std::move(refusal);
+        if (--tally->left == 0) give(tally->answer, tally->refusal);
+    };
+    if (paths.empty()) give(answer, std::nullopt);
+    for (const std::string& path : paths) {
+        call(
+            owner_.c_str(), managerPath, managerInterface, "DeactivateConnection",
+            [&](sd_bus_message* message) {
+                return sd_bus_message_append(message, "o", path.c_str());
+            },
+            [this, uuid, answered](sd_bus_message* reply) {
+                // One that went down by itself meanwhile is no failure.
+                if (!isError(reply) || sd_bus_message_is_method_error(reply, notActiveError) > 0) {
+                    answered(std::nullopt);
+                    return;
+                }
+                const std::string why = switchFailure(reply, settings_.switchTimeout);
+                cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
+                answered(why);
+            },
+            settings_.switchTimeout, true);
+    }
+    if (broken_ != 0 && !paths.empty())
+        give(answer, std::string("the system bus connection broke"));
+}
+
+void NMBusWorker::call(const char* destination, const char* path, const char* interface,
+                       const char* member, const Append& append, Reply reply, Seconds timeout,
+                       bool interactive, bool isRead) {
+    if (bus_ == nullptr || broken_ != 0) return;
+    sd_bus_message* raw = nullptr;
+    int r = sd_bus_message_new_method_call(bus_, &raw, destination, path, interface, member);
+    if (r < 0) {
+        broken_ = -r;
+        return;
+    }
+    const Message message(raw);
+    // Asking must never start NetworkManager.
+    sd_bus_message_set_auto_start(raw, 0);
+    // A polkit agent may ask the person to authorize the switch.
+    if (interactive) sd_bus_message_set_allow_interactive_authorization(raw, 1);
+    if (append && (r = append(raw)) < 0) {
+        broken_ = -r;
+        return;
+    }
+    const bool forLoad = phase_ == Phase::loading;
+    auto pending =
+        std::make_unique<Call>(Call{this, generation_, forLoad, isRead, std::move(reply)});
+    sd_bus_slot* slot = nullptr;
+    if ((r = sd_bus_call_async(bus_, &slot, raw, &NMBusWorker::onReply, pending.get(),
+                               microseconds(timeout))) < 0) {
+        broken_ = -r;
+        return;
+    }
+    sd_bus_slot_set_destroy_callback(slot,
+                                     [](void* userdata) { delete static_cast<Call*>(userdata); });
+    pending.release();
+    sd_bus_slot_set_floating(slot, 1);
+    sd_bus_slot_unref(slot);
+    if (forLoad) ++outstanding_;
+    if (isRead) ++readsOut_;
+}
+
+void NMBusWorker::callNM(const char* path, const char* interface, const char* member,
+                         const Append& append, Reply reply) {
+    call(owner_.c_str(), path, interface, member, append, std::move(reply), settings_.callTimeout,
+         false, true);
+}
+
+int NMBusWorker::onReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    auto* pending = static_cast<Call*>(userdata);
+    pending->worker->replied(*pending, reply);
+    return 0;
+}
+
+void NMBusWorker::replied(Call& call, sd_bus_message* reply) {
+    if (call.generation != generation_) return;
+    if (call.forLoad) {
+        --outstanding_;
+        if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
+            failLoad(didNotAnswer(settings_.callTimeout));
+            return;
+        }
+    }
+    if (call.isRead) --readsOut_;
+    call.reply(reply);
+    if (call.forLoad) finishLoadIfDone();
+    answerSettledSyncs();
+}
+
+void NMBusWorker::readProfile(const std::string& path) {
+    callNM(path.c_str(), profileInterface, "GetSettings", nullptr,
+           [this, path](sd_bus_message* reply) {
+               // A profile removed meanwhile answers with an error; its removal is signalled.
+               if (isError(reply)) return;
+               if (const auto profile = NMMessages::readSettings(reply, path)) {
+                   cache_.change([&](NMCache& cache) { cache.profileRead(*profile); });
+               }
+           });
+}
+
+void NMBusWorker::readActive(const std::string& path) {
+    callNM(
+        path.c_str(), propertiesInterface, "GetAll",
+        [](sd_bus_message* message) {
+            return sd_bus_message_append(message, "s", activeInterface);
+        },
+        [this, path](sd_bus_message* reply) {
+            if (isError(reply)) return;
+            const auto active = NMMessages::readActive(reply, path);
+            if (!active) return;
+            const auto wanted = cache_.change(
+                [&](NMCache& cache) { return cache.activeRead(*active, settings_.now()); });
+            if (wanted) readAddresses(*wanted);
+            afterChange();
+        });
+}
+
+void NMBusWorker::readAddresses(const std::string& configPath) {
+    callNM(
+        configPath.c_str(), propertiesInterface, "Get",
+        [](sd_bus_message* message) {
+            return sd_bus_message_append(message, "ss", ip4Interface, "AddressData");
+        },
+        [this, configPath](sd_bus_message* reply) {
+            std::vector<std::string> addresses;
+            if (isError(reply) || NMMessages::readAddresses(reply, addresses) < 0) return;
+            cache_.change([&](NMCache& cache) { cache.addressesRead(configPath, addresses); });
+        });
+}
+
+void NMBusWorker::listActives(const std::vector<std::string>& paths) {
+    const auto unread = cache_.change([&](NMCache& cache) { return cache.activesListed(paths); });
+    for (const std::string& path : unread) readActive(path);
+    afterChange();
+}
+
+void NMBusWorker::afterChange() {
+    auto [activations, live, liveChanged] = cache_.change([this](NMCache& cache) {
+        const bool pruning = phase_ == Phase::loaded && cache.takeLiveChange();
+        return std::make_tuple(cache.takeActivations(), cache.livePaths(), pruning);
+    });
+    if (!connectTimes_) return;
+    for (const NMActivation& activation : activations) {
+        connectTimes_->record(activation.activePath, activation.uuid, activation.at, live);
+    }
+    if (liveChanged && activations.empty()) connectTimes_->prune(live);
+}
+
+bool NMBusWorker::fromNetworkManager(sd_bus_message* message) const {
+    if (phase_ != Phase::loading && phase_ != Phase::loaded) return false;
+    const char* sender = sd_bus_message_get_sender(message);
+    return sender != nullptr && !owner_.empty() && owner_ == sender;
+}
+
+void NMBusWorker::onSettingsSignal(sd_bus_message* message) {
+    if (!fromNetworkManager(message)) return;
+    const bool added = sd_bus_message_is_signal(message, settingsInterface, "NewConnection") > 0;
+    const bool removed =
+        sd_bus_message_is_signal(message, settingsInterface, "ConnectionRemoved") > 0;
+    const char* path = nullptr;
+    if ((!added && !removed) || sd_bus_message_read_basic(message, 'o', &path) < 0) return;
+    const std::string profile = path;
+    if (removed) {
+        cache_.change([&](NMCache& cache) { cache.profileRemoved(profile); });
+    } else if (cache_.change([&](NMCache& cache) { return cache.profileAppeared(profile); })) {
+        readProfile(profile);
+    }
+}
+
+void NMBusWorker::onProfileSignal(sd_bus_message* message) {
+    if (!fromNetworkManager(message)) return;
+    const std::string path = pathOf(message);
+    if (sd_bus_message_is_signal(message, profileInterface, "Removed") > 0) {
+        cache_.change([&](NMCache& cache) { cache.profileRemoved(path); });
+    } else if (sd_bus_message_is_signal(message, profileInterface, "Updated") > 0 &&
+               cache_.read([&](const NMCache& cache) { return cache.profileUpdated(path); })) {
+        readProfile(path);
+    }
+}
+
+void NMBusWorker::onManagerProperties(sd_bus_message* message) {
+    if (!fromNetworkManager(message) || std::strcmp(pathOf(message), managerPath) != 0) return;
+    std::optional<std::vector<std::string>> paths;
+    const bool read = readChangedProperties(message, managerInterface, [&](std::string_view key) {
+        if (key != "ActiveConnections") return sd_bus_message_skip(message, "v");
+        paths.emplace();
+        return NMMessages::readPaths(message, true, *paths);
+    });
+    if (read && paths) listActives(*paths);
+}
+
+void NMBusWorker::onActiveState(sd_bus_message* message) {
+    if (!fromNetworkManager(message)) return;
+    std::uint32_t state = 0;
+    std::uint32_t reason = 0;
+    if (sd_bus_message_read(message, "uu", &state, &reason) < 0) return;
+    const std::string path = pathOf(message);
+    cache_.change([&](NMCache& cache) {
+        cache.activeStateChanged(path, activeStateFrom(state), reason, settings_.now());
+    });
+    afterChange();
+}
+
+void NMBusWorker::onActiveProperties(sd_bus_message* message) {
+    if (!fromNetworkManager(message)) return;
+    std::optional<std::string> config;
+    const bool read = readChangedProperties(message, activeInterface, [&](std::string_view key) {
+        if (key != "Ip4Config") return sd_bus_message_skip(message, "v");
+        config.emplace();
+        return NMMessages::readText(message, *config);
+    });
+    if (!read || !config) return;
+    const std::string path = pathOf(message);
+    const auto wanted =
+        cache_.change([&](NMCache& cache) { return cache.activeIp4Changed(path, *config); });
+    if (wanted) readAddresses(*wanted);
+}
+
+void NMBusWorker::onAddressProperties(sd_bus_message* message) {
+    if (!fromNetworkManager(message)) return;
+    std::optional<std::vector<std::string>> addresses;
+    const bool read = readChangedProperties(message, ip4Interface, [&](std::string_view key) {
+        if (key != "AddressData") return sd_bus_message_skip(message, "v");
+        addresses.emplace();
+        return NMMessages::readAddresses(message, *addresses);
+    });
+    if (!read || !addresses) return;
+    const std::string path = pathOf(message);
+    cache_.change([&](NMCache& cache) { cache.addressesRead(path, *addresses); });
+}
+
+void NMBusWorker::onNameOwnerChanged(sd_bus_message* message) {
+    const char* sender = sd_bus_message_get_sender(message);
+    if (sender == nullptr || std::strcmp(sender, busService) != 0) return;
+    if (phase_ == Phase::disconnected || phase_ == Phase::connecting) return;
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0 ||
+        std::strcmp(name, nmService) != 0) {
+        return;
+    }
+    if (*after == '\0') {
+        ownerGone();
+    } else if (owner_ != after) {
+        ownerAppeared(after);
+    }
+}
+
+}  // namespace keelbar

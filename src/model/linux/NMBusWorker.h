@@ -1,0 +1,137 @@
+#pragma once
+// The thread that talks to NetworkManager. It owns its own connection to the system bus,
+// loads the profiles and active connections once, then keeps the shared cache current from
+// NetworkManager's signals, makes the switches the callers post, and records when it saw VPN
+// connections come up. Nothing here blocks: every call is asynchronous and bounded in time.
+
+#include <systemd/sd-bus.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/TimePoint.h"
+#include "model/linux/NMSharedCache.h"
+#include "model/linux/NMWorkerInbox.h"
+#include "model/posix/ConnectTimeFile.h"
+
+namespace keelbar {
+
+class NMBusWorker {
+  public:
+    struct Settings {
+        std::string busAddress;
+        // For each call that reads, for reaching the bus, and for the load as a whole.
+        Seconds callTimeout;
+        // For activations and deactivations, which may wait for a person to authorize them.
+        Seconds switchTimeout;
+        // Between attempts to reach the bus, or to load again after NetworkManager did not
+        // answer.
+        Seconds retryInterval;
+        std::function<TimePoint()> now;
+        // Where the connect times are shared; empty when none are recorded.
+        std::filesystem::path connectTimes;
+    };
+
+    // Starts the thread.
+    NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox);
+    // Asks the thread to stop, wherever it waits, and joins it.
+    ~NMBusWorker();
+    NMBusWorker(const NMBusWorker&) = delete;
+    NMBusWorker& operator=(const NMBusWorker&) = delete;
+
+  private:
+    using SteadyClock = std::chrono::steady_clock;
+    using Reply = std::function<void(sd_bus_message*)>;
+    using Append = std::function<int(sd_bus_message*)>;
+
+    enum class Phase { disconnected, connecting, askingOwner, absent, loading, loaded, stalled };
+    struct Call;
+    // One signal subscription's handler, as sd-bus hands it back.
+    struct Subscription {
+        NMBusWorker* worker;
+        void (NMBusWorker::*handle)(sd_bus_message*);
+    };
+
+    void run();
+    void connect();
+    void busFailed(int error);
+    void dropBus();
+    bool pump();
+    void waitForActivity();
+    void checkDeadlines();
+
+    void busReady();
+    void ownerAppeared(std::string owner);
+    void ownerGone();
+    void beginLoad();
+    void failLoad(std::string why);
+    void finishLoadIfDone();
+
+    void handle(const std::vector<NMSwitchRequest>& requests);
+    void activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer);
+    void deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer);
+    void synchronise(std::shared_ptr<NMAnswer> answer);
+    // Earlier answers no longer apply: every call still out is forgotten.
+    void newGeneration();
+    // Answers the synchronisations whose round trip came back once no read is out.
+    void answerSettledSyncs();
+
+    // Sends one method call; `reply` gets the answer, an error or the timeout, unless the
+    // bus was dropped or NetworkManager's owner changed in the meantime.
+    void call(const char* destination, const char* path, const char* interface, const char* member,
+              const Append& append, Reply reply, Seconds timeout, bool interactive = false,
+              bool isRead = false);
+    void callNM(const char* path, const char* interface, const char* member, const Append& append,
+                Reply reply);
+    void replied(Call& call, sd_bus_message* reply);
+    static int onReply(sd_bus_message* reply, void* userdata, sd_bus_error* error);
+
+    void readProfile(const std::string& path);
+    void readActive(const std::string& path);
+    void readAddresses(const std::string& configPath);
+    void listActives(const std::vector<std::string>& paths);
+    // Records the activations the cache saw and prunes the connect times when the list of
+    // active connections changed.
+    void afterChange();
+
+    bool fromNetworkManager(sd_bus_message* message) const;
+    void onSettingsSignal(sd_bus_message* message);
+    void onProfileSignal(sd_bus_message* message);
+    void onManagerProperties(sd_bus_message* message);
+    void onActiveState(sd_bus_message* message);
+    void onActiveProperties(sd_bus_message* message);
+    void onAddressProperties(sd_bus_message* message);
+    void onNameOwnerChanged(sd_bus_message* message);
+
+    Settings settings_;
+    NMSharedCache& cache_;
+    NMWorkerInbox& inbox_;
+    std::optional<ConnectTimeFile> connectTimes_;
+
+    sd_bus* bus_ = nullptr;
+    // Set by a handler that found the bus unusable; the bus is dropped after processing.
+    int broken_ = 0;
+    Phase phase_ = Phase::disconnected;
+    std::string owner_;
+    // Moves whenever answers to earlier calls no longer apply.
+    std::uint64_t generation_ = 0;
+    // The calls of the load still unanswered.
+    std::size_t outstanding_ = 0;
+    // The reads of this generation still unanswered, and the synchronisations waiting for
+    // them to come back.
+    std::size_t readsOut_ = 0;
+    std::vector<std::shared_ptr<NMAnswer>> settling_;
+    SteadyClock::time_point deadline_{};
+    std::array<Subscription, 7> subscriptions_{};
+
+    std::thread thread_;
+};
+
+}  // namespace keelbar

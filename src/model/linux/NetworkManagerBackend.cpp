@@ -1,0 +1,112 @@
+#include "model/linux/NetworkManagerBackend.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "model/linux/NMBusWorker.h"
+
+namespace keelbar {
+
+NetworkManagerBackend::Options NetworkManagerBackend::defaults(Seconds firstReadWait) {
+    return {systemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS")),
+            ConnectTimeFile::defaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+            firstReadWait,
+            [] { return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now()); }};
+}
+
+std::string NetworkManagerBackend::systemBusAddress(const char* fromEnvironment) {
+    return fromEnvironment != nullptr && *fromEnvironment != '\0'
+               ? fromEnvironment
+               : "unix:path=/run/dbus/system_bus_socket";
+}
+
+NetworkManagerBackend::NetworkManagerBackend(Options options)
+    : firstReadWait_(options.firstReadWait),
+      synchronous_(options.synchronous),
+      callTimeout_(options.callTimeout),
+      switchTimeout_(options.switchTimeout) {
+    if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
+    worker_ = std::make_unique<NMBusWorker>(
+        NMBusWorker::Settings{std::move(options.busAddress), options.callTimeout,
+                              options.switchTimeout, options.retryInterval, std::move(options.now),
+                              std::move(options.connectTimes)},
+        cache_, inbox_);
+}
+
+NetworkManagerBackend::~NetworkManagerBackend() = default;
+
+void NetworkManagerBackend::awaitFirstLoad() {
+    if (!waited_.exchange(true)) cache_.waitUntilSettled(firstReadWait_);
+}
+
+VPNReading NetworkManagerBackend::read() {
+    awaitFirstLoad();
+    // A NetworkManager that does not answer leaves the cache as last known.
+    if (synchronous_) ask({NMSwitchRequest::Kind::sync, {}, {}}, callTimeout_ + Seconds(0.5));
+    return cache_.reading();
+}
+
+std::optional<std::optional<std::string>> NetworkManagerBackend::ask(NMSwitchRequest request,
+                                                                     Seconds atMost) {
+    request.answer = std::make_shared<NMAnswer>();
+    auto answer = request.answer->get_future();
+    inbox_.post(std::move(request));
+    if (answer.wait_for(atMost) != std::future_status::ready) return std::nullopt;
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        // The worker dropped the request with its bus: nothing more is known.
+        return std::nullopt;
+    }
+}
+
+VPNDetails NetworkManagerBackend::details(const std::string& id) {
+    awaitFirstLoad();
+    const auto connected = cache_.read([&](const NMCache& cache) { return cache.connected(id); });
+    if (!connected) return {};
+    VPNDetails details{connected->address, connected->since};
+    // Another Keelbar process of the user may have seen it come up.
+    if (!details.connectedSince && connectTimes_) {
+        details.connectedSince = connectTimes_->find(connected->activePath, id);
+    }
+    return details;
+}
+
+SwitchOutcome NetworkManagerBackend::start(const std::string& id) {
+    return request({NMSwitchRequest::Kind::start, id, {}});
+}
+
+SwitchOutcome NetworkManagerBackend::stop(const std::string& id) {
+    return request({NMSwitchRequest::Kind::stop, id, {}});
+}
+
+SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
+    awaitFirstLoad();
+    const auto refusal = cache_.change([&](NMCache& cache) -> std::optional<std::string> {
+        if (const auto why = cache.unreachable()) return why;
+        if (!cache.listedProfile(request.uuid)) {
+            return std::string("no VPN configuration with this identifier");
+        }
+        cache.switchRequested(request.uuid);
+        return std::nullopt;
+    });
+    if (refusal) return SwitchOutcome::refused(*refusal);
+    if (!synchronous_) {
+        inbox_.post(std::move(request));
+        return SwitchOutcome::acceptedOutcome();
+    }
+    // One that takes longer is told later, through the configuration's failure.
+    const auto answer = ask(std::move(request), switchTimeout_ + Seconds(0.5));
+    if (answer && *answer) return SwitchOutcome::refused(**answer);
+    return SwitchOutcome::acceptedOutcome();
+}
+
+void NetworkManagerBackend::waitForChange(Seconds atMost) {
+    cache_.waitForChange(atMost);
+}
+
+void NetworkManagerBackend::setChangeHandler(std::function<void()> changed) {
+    cache_.setChangeHandler(std::move(changed));
+}
+
+}  // namespace keelbar

@@ -1,0 +1,90 @@
+#pragma once
+// The VPN back end over NetworkManager's D-Bus API: a worker thread keeps a cache of the VPN
+// profiles and their active connections from NetworkManager's signals, reads answer from that
+// cache without asking NetworkManager, and switches are handed to the worker.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/TimePoint.h"
+#include "model/VPNBackend.h"
+#include "model/linux/NMSharedCache.h"
+#include "model/linux/NMWorkerInbox.h"
+#include "model/posix/ConnectTimeFile.h"
+
+namespace keelbar {
+
+class NMBusWorker;
+
+class NetworkManagerBackend : public VPNBackend {
+  public:
+    struct Options {
+        // The system bus's D-Bus address.
+        std::string busAddress;
+        // Where the moments VPN connections came up are shared; empty: none are kept.
+        std::filesystem::path connectTimes;
+        // How long the first read may wait for the first load: a command line wants a right
+        // answer at once, a tray rather answers "not answered yet" and hears of the load.
+        Seconds firstReadWait;
+        // The wall clock, for the connect times.
+        std::function<TimePoint()> now;
+        // How long each call that reads may take, and the first load as a whole.
+        Seconds callTimeout = std::chrono::seconds(2);
+        // How long an activation or deactivation may take: long enough for a person to
+        // answer the authorization prompt that NetworkManager may ask polkit for.
+        Seconds switchTimeout = std::chrono::seconds(25);
+        // How soon to try again when the bus cannot be reached or NetworkManager did not
+        // answer the load.
+        Seconds retryInterval = std::chrono::seconds(1);
+        // For one command rather than a tray: every read first makes a round trip to
+        // NetworkManager, so that it holds what NetworkManager said before it, and a switch
+        // returns NetworkManager's answer. Both are bounded by the timeouts above.
+        bool synchronous = false;
+    };
+
+    // The production values: the system bus, the user's connect-time file, the system clock.
+    static Options defaults(Seconds firstReadWait);
+    // `fromEnvironment` (DBUS_SYSTEM_BUS_ADDRESS) when set and not empty, else the standard
+    // socket.
+    static std::string systemBusAddress(const char* fromEnvironment);
+
+    explicit NetworkManagerBackend(Options options);
+    // Stops and joins the worker, also while NetworkManager hangs.
+    ~NetworkManagerBackend() override;
+    NetworkManagerBackend(const NetworkManagerBackend&) = delete;
+    NetworkManagerBackend& operator=(const NetworkManagerBackend&) = delete;
+
+    VPNReading read() override;
+    VPNDetails details(const std::string& id) override;
+    SwitchOutcome start(const std::string& id) override;
+    SwitchOutcome stop(const std::string& id) override;
+    bool reportsChanges() const override { return true; }
+    void waitForChange(Seconds atMost) override;
+    void setChangeHandler(std::function<void()> changed) override;
+
+  private:
+    // The first caller waits, up to firstReadWait, for the first load or a reason why not.
+    void awaitFirstLoad();
+    SwitchOutcome request(NMSwitchRequest request);
+    // Posts the request and waits up to `atMost` for the worker's answer; none when it did
+    // not come.
+    std::optional<std::optional<std::string>> ask(NMSwitchRequest request, Seconds atMost);
+
+    Seconds firstReadWait_;
+    bool synchronous_;
+    Seconds callTimeout_;
+    Seconds switchTimeout_;
+    std::atomic<bool> waited_{false};
+    std::optional<ConnectTimeFile> connectTimes_;
+    NMSharedCache cache_;
+    NMWorkerInbox inbox_;
+    // Last: it goes first, before what its thread uses.
+    std::unique_ptr<NMBusWorker> worker_;
+};
+
+}  // namespace keelbar

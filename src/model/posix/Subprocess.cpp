@@ -1,0 +1,282 @@
+#include "model/posix/Subprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+extern char** environ;
+
+namespace keelbar::Subprocess {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Once the child has exited, everything it wrote is already in the pipe (a write to a full
+// pipe blocks, so it cannot have exited with output still unwritten), and reading it takes no
+// waiting. Whatever still holds the pipe open is a process the child left behind, and its
+// output is not the child's. The pipe is drained until it has been quiet this long (a
+// leftover that keeps writing is stopped by the deadline), and then the group is killed.
+constexpr std::chrono::milliseconds drainQuiet{100};
+// Where the system gives no descriptor that shows a child's exit, how often to look.
+constexpr std::chrono::milliseconds exitCheckInterval{10};
+
+constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The process group of the child being run, 0 while none is; read by the signal handler.
+std::atomic<pid_t> runningGroup{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+sigset_t forwardedSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : forwardedSignals) sigaddset(&set, signal);
+    return set;
+}
+
+void endRunningGroupAndReraise(int signal) {
+    const pid_t group = runningGroup.load();
+    if (group > 0) kill(-group, SIGKILL);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signal, &defaultAction, nullptr);
+    // Blocked while the handler runs, the signal is delivered, now with its default action,
+    // as the handler returns.
+    raise(signal);
+}
+
+// Owns the file actions and attributes of one spawn.
+class SpawnSetup {
+  public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(
+            &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+void closeDescriptor(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// A close-on-exec descriptor that polls readable once the child has exited, or -1.
+int exitDescriptor(pid_t child) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+#else
+    static_cast<void>(child);
+    return -1;
+#endif
+}
+
+// Whether the child has exited, leaving it unreaped.
+bool hasExited(pid_t child) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno != EINTR) return true;
+    }
+    return info.si_pid != 0;
+}
+
+int pollTimeout(Clock::duration wait) {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    return static_cast<int>(std::min<decltype(milliseconds)>(milliseconds, INT_MAX));
+}
+
+enum class Ending { exited, leftHoldingOutput, pastDeadline, pastCap };
+
+// Reads the child's output (when `outputFd` is open) until the child has exited and the pipe
+// is at its end, or a bound is reached. The child is left unreaped: its zombie keeps its
+// process group's id from being taken by another group until the group has been killed.
+Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_point deadline,
+              std::string& output) {
+    int exitFd = exitDescriptor(child);
+    bool exited = false;
+    Ending ending = Ending::exited;
+    char buffer[65536];
+    for (;;) {
+        if (!exited && exitFd < 0) exited = hasExited(child);
+        if (exited && outputFd < 0) break;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            ending = Ending::pastDeadline;
+            break;
+        }
+        Clock::duration wait = deadline - now;
+        if (exited) wait = std::min<Clock::duration>(wait, drainQuiet);
+        if (!exited && exitFd < 0) wait = std::min<Clock::duration>(wait, exitCheckInterval);
+
+        pollfd watched[2] = {};
+        nfds_t count = 0;
+        if (outputFd >= 0) watched[count++] = {outputFd, POLLIN, 0};
+        const nfds_t exitSlot = count;
+        if (!exited && exitFd >= 0) watched[count++] = {exitFd, POLLIN, 0};
+        const int ready = poll(watched, count, pollTimeout(wait));
+        // Interrupted, or short of kernel memory: look again; the deadline still holds.
+        if (ready < 0) continue;
+        if (ready == 0 && exited) {
+            ending = Ending::leftHoldingOutput;
+            break;
+        }
+        if (exitSlot < count && watched[exitSlot].revents != 0) exited = true;
+        if (outputFd < 0 || watched[0].revents == 0) continue;
+
+        // Reading one byte past the cap tells a full-sized output from a longer one.
+        const std::size_t room = std::min(sizeof buffer - 1, limits.outputCap - output.size()) + 1;
+        const ssize_t length = read(outputFd, buffer, room);
+        if (length > 0) {
+            output.append(buffer, static_cast<std::size_t>(length));
+            if (output.size() > limits.outputCap) {
+                output.resize(limits.outputCap);
+                ending = Ending::pastCap;
+                break;
+            }
+        } else if (length == 0 || errno != EINTR) {
+            closeDescriptor(outputFd);
+        }
+    }
+    closeDescriptor(exitFd);
+    return ending;
+}
+
+// The child's wait status, reaped; none when it cannot be waited for.
+std::optional<int> reap(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    return status;
+}
+
+std::string describeDuration(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
+    return std::to_string(duration.count()) + " ms";
+}
+
+std::string describeSize(std::size_t bytes) {
+    if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes % (std::size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> failureOf(const std::string& path, Ending ending,
+                                     std::optional<int> status, const Limits& limits) {
+    switch (ending) {
+        case Ending::pastCap:
+            return path + " printed more than " + describeSize(limits.outputCap) +
+                   " on standard output";
+        case Ending::pastDeadline:
+            return path + " ran past its " + describeDuration(limits.deadline) + " deadline";
+        case Ending::exited:
+        case Ending::leftHoldingOutput:
+            break;
+    }
+    if (!status) return path + " could not be waited for";
+    if (WIFSIGNALED(*status)) {
+        const int signal = WTERMSIG(*status);
+        return path + " was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+               ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
+           const Limits& limits) {
+    Result result;
+    const Clock::time_point deadline = Clock::now() + limits.deadline;
+    int pipeEnds[2] = {-1, -1};
+    if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.failure =
+            path + " could not be started: no pipe for its output: " + std::strerror(errno);
+        return result;
+    }
+
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (captureOutput) {
+        posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    // The forwarded signals wait until the child's group is known to their handler.
+    const sigset_t forwarded = forwardedSet();
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &forwarded, &previousMask);
+    pid_t child = 0;
+    const int error =
+        posix_spawn(&child, path.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    if (error == 0) runningGroup.store(child);
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    closeDescriptor(pipeEnds[1]);
+    if (error != 0) {
+        closeDescriptor(pipeEnds[0]);
+        result.failure = path + " could not be started: " + std::strerror(error);
+        return result;
+    }
+    result.started = true;
+
+    const Ending ending = follow(child, pipeEnds[0], limits, deadline, result.output);
+    closeDescriptor(pipeEnds[0]);
+    // Processes the child started that no longer hold its output are left running: they were
+    // meant to outlive it.
+    if (ending != Ending::exited) kill(-child, SIGKILL);
+    pid_t own = child;
+    runningGroup.compare_exchange_strong(own, 0);
+    const std::optional<int> status = reap(child);
+    if (status && WIFEXITED(*status)) result.exitStatus = WEXITSTATUS(*status);
+    result.failure = failureOf(path, ending, status, limits);
+    return result;
+}
+
+void forwardTerminationSignals() {
+    for (const int signal : forwardedSignals) {
+        struct sigaction action {};
+        action.sa_handler = endRunningGroupAndReraise;
+        action.sa_mask = forwardedSet();
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace keelbar::Subprocess

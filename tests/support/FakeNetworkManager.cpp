@@ -1,0 +1,437 @@
+#include "tests/support/FakeNetworkManager.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "model/linux/NMNames.h"
+
+namespace keelbar::testing {
+
+namespace {
+
+using namespace NMNames;
+constexpr const char* nmService = NMNames::service;
+constexpr const char* unknownObject = "org.freedesktop.DBus.Error.UnknownObject";
+
+struct MessageRelease {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
+
+sd_bus* connectTo(const std::string& address) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0) return nullptr;
+    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
+        sd_bus_start(bus) < 0) {
+        sd_bus_close_unref(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+// Emits org.freedesktop.DBus.Properties.PropertiesChanged for one property of `interface`,
+// whose value `append` adds inside its variant.
+template <typename Append>
+void emitPropertyChanged(sd_bus* bus, const std::string& path, const char* interface,
+                         const char* property, const char* type, Append&& append) {
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_message_new_signal(bus, &raw, path.c_str(), propertiesInterface,
+                                  "PropertiesChanged") < 0) {
+        return;
+    }
+    const Message signal(raw);
+    sd_bus_message_append(raw, "s", interface);
+    sd_bus_message_open_container(raw, 'a', "{sv}");
+    sd_bus_message_open_container(raw, 'e', "sv");
+    sd_bus_message_append(raw, "s", property);
+    sd_bus_message_open_container(raw, 'v', type);
+    append(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_append(raw, "as", 0);
+    sd_bus_send(bus, raw, nullptr);
+}
+
+void appendAddresses(sd_bus_message* message, const std::vector<std::string>& addresses) {
+    sd_bus_message_open_container(message, 'a', "a{sv}");
+    for (const std::string& address : addresses) {
+        sd_bus_message_open_container(message, 'a', "{sv}");
+        sd_bus_message_append(message, "{sv}", "address", "s", address.c_str());
+        sd_bus_message_append(message, "{sv}", "prefix", "u", 24u);
+        sd_bus_message_close_container(message);
+    }
+    sd_bus_message_close_container(message);
+}
+
+}  // namespace
+
+FakeNetworkManager::FakeNetworkManager(const std::string& address, bool takingTheName)
+    : bus_(connectTo(address)), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (bus_ == nullptr || wakeFd_ < 0) return;
+    if (sd_bus_add_filter(bus_, nullptr, &FakeNetworkManager::onMessage, this) < 0) return;
+    if (takingTheName && sd_bus_request_name(bus_, nmService, 0) < 0) return;
+    ready_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+FakeNetworkManager::~FakeNetworkManager() {
+    if (thread_.joinable()) {
+        perform([this] { stopping_ = true; });
+        thread_.join();
+    }
+    if (bus_ != nullptr) sd_bus_flush_close_unref(bus_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void FakeNetworkManager::run() {
+    while (!stopping_) {
+        while (sd_bus_process(bus_, nullptr) > 0) {
+        }
+        // Drained before the tasks are taken, so that a task posted meanwhile wakes the poll.
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(wakeFd_, &count, sizeof count);
+        std::vector<std::packaged_task<void()>> tasks;
+        {
+            const std::lock_guard lock(tasksMutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) task();
+        if (!tasks.empty()) continue;
+        std::array<pollfd, 2> fds{
+            {{sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0},
+             {wakeFd_, POLLIN, 0}}};
+        ::poll(fds.data(), fds.size(), 1000);
+    }
+}
+
+void FakeNetworkManager::perform(std::function<void()> task) {
+    std::packaged_task<void()> packaged(std::move(task));
+    auto done = packaged.get_future();
+    {
+        const std::lock_guard lock(tasksMutex_);
+        tasks_.push_back(std::move(packaged));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    done.wait();
+}
+
+std::string FakeNetworkManager::addProfile(const Profile& profile, bool announce) {
+    std::string path;
+    perform([&] {
+        path = std::string(settingsPath) + "/" + std::to_string(nextNumber_++);
+        profiles_.push_back({path, profile});
+        if (announce) {
+            sd_bus_emit_signal(bus_, settingsPath, settingsInterface, "NewConnection", "o",
+                               path.c_str());
+        }
+    });
+    return path;
+}
+
+void FakeNetworkManager::renameProfile(const std::string& path, const std::string& name) {
+    perform([&] {
+        if (StoredProfile* stored = profileAt(path)) stored->profile.name = name;
+        sd_bus_emit_signal(bus_, path.c_str(), profileInterface, "Updated", "");
+    });
+}
+
+void FakeNetworkManager::removeProfile(const std::string& path) {
+    perform([&] {
+        std::erase_if(profiles_, [&](const StoredProfile& stored) { return stored.path == path; });
+        sd_bus_emit_signal(bus_, path.c_str(), profileInterface, "Removed", "");
+        sd_bus_emit_signal(bus_, settingsPath, settingsInterface, "ConnectionRemoved", "o",
+                           path.c_str());
+    });
+}
+
+std::string FakeNetworkManager::addActive(const Active& active) {
+    std::string path;
+    perform([&] {
+        path = std::string(managerPath) + "/ActiveConnection/" + std::to_string(nextNumber_++);
+        actives_.push_back({path, active});
+        announceActiveConnections();
+    });
+    return path;
+}
+
+void FakeNetworkManager::setState(const std::string& activePath, std::uint32_t state,
+                                  std::uint32_t reason) {
+    perform([&] {
+        if (StoredActive* stored = activeAt(activePath)) stored->active.state = state;
+        emitState(activePath, state, reason);
+    });
+}
+
+void FakeNetworkManager::setIp4Config(const std::string& activePath,
+                                      const std::string& configPath) {
+    perform([&] {
+        if (StoredActive* stored = activeAt(activePath)) stored->active.ip4 = configPath;
+        emitPropertyChanged(bus_, activePath, activeInterface, "Ip4Config", "o",
+                            [&](sd_bus_message* message) {
+                                sd_bus_message_append(message, "o", configPath.c_str());
+                            });
+    });
+}
+
+void FakeNetworkManager::setAddresses(const std::string& configPath,
+                                      const std::vector<std::string>& addresses) {
+    perform([&] {
+        addresses_[configPath] = addresses;
+        emitPropertyChanged(bus_, configPath, ip4Interface, "AddressData", "aa{sv}",
+                            [&](sd_bus_message* message) { appendAddresses(message, addresses); });
+    });
+}
+
+void FakeNetworkManager::refuseActivations(const std::string& errorName,
+                                           const std::string& message) {
+    perform([&] { refusal_.emplace(errorName, message); });
+}
+
+void FakeNetworkManager::stopAnswering() {
+    perform([&] { answering_ = false; });
+}
+
+void FakeNetworkManager::releaseName() {
+    perform([&] { sd_bus_release_name(bus_, nmService); });
+}
+
+void FakeNetworkManager::takeName() {
+    perform([&] { sd_bus_request_name(bus_, nmService, 0); });
+}
+
+FakeNetworkManager::Record FakeNetworkManager::record() {
+    Record copy;
+    perform([&] { copy = record_; });
+    return copy;
+}
+
+int FakeNetworkManager::onMessage(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    std::uint8_t type = 0;
+    if (sd_bus_message_get_type(message, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL) {
+        return 0;
+    }
+    // Answered here, whatever the outcome: sd-bus must not answer it once more.
+    static_cast<FakeNetworkManager*>(userdata)->answer(message);
+    return 1;
+}
+
+int FakeNetworkManager::answer(sd_bus_message* call) {
+    const std::string path = sd_bus_message_get_path(call);
+    const std::string member = sd_bus_message_get_member(call);
+    ++record_.calls[member];
+    ++record_.totalCalls;
+    if (const char* sender = sd_bus_message_get_sender(call)) record_.caller = sender;
+    if (!answering_) return 0;
+
+    if (sd_bus_message_is_method_call(call, settingsInterface, "ListConnections") > 0) {
+        sd_bus_message* raw = nullptr;
+        sd_bus_message_new_method_return(call, &raw);
+        const Message reply(raw);
+        sd_bus_message_open_container(raw, 'a', "o");
+        for (const StoredProfile& stored : profiles_) {
+            sd_bus_message_append(raw, "o", stored.path.c_str());
+        }
+        sd_bus_message_close_container(raw);
+        return sd_bus_send(bus_, raw, nullptr);
+    }
+    if (sd_bus_message_is_method_call(call, profileInterface, "GetSettings") > 0) {
+        return answerSettings(call, path);
+    }
+    if (sd_bus_message_is_method_call(call, managerInterface, "ActivateConnection") > 0) {
+        return activate(call);
+    }
+    if (sd_bus_message_is_method_call(call, managerInterface, "DeactivateConnection") > 0) {
+        return deactivate(call);
+    }
+    if (sd_bus_message_is_method_call(call, propertiesInterface, "Get") > 0) {
+        const char* interface = nullptr;
+        const char* property = nullptr;
+        sd_bus_message_read(call, "ss", &interface, &property);
+        if (path == managerPath && std::strcmp(property, "ActiveConnections") == 0) {
+            sd_bus_message* raw = nullptr;
+            sd_bus_message_new_method_return(call, &raw);
+            const Message reply(raw);
+            sd_bus_message_open_container(raw, 'v', "ao");
+            sd_bus_message_open_container(raw, 'a', "o");
+            for (const StoredActive& stored : actives_) {
+                sd_bus_message_append(raw, "o", stored.path.c_str());
+            }
+            sd_bus_message_close_container(raw);
+            sd_bus_message_close_container(raw);
+            return sd_bus_send(bus_, raw, nullptr);
+        }
+        if (std::strcmp(interface, ip4Interface) == 0) return answerAddresses(call, path);
+    }
+    if (sd_bus_message_is_method_call(call, propertiesInterface, "GetAll") > 0) {
+        return answerActive(call, path);
+    }
+    return sd_bus_reply_method_errorf(call, unknownObject, "No such object or method");
+}
+
+int FakeNetworkManager::answerSettings(sd_bus_message* call, const std::string& path) {
+    const StoredProfile* stored = profileAt(path);
+    if (stored == nullptr) return sd_bus_reply_method_errorf(call, unknownObject, "No profile");
+    const Profile& profile = stored->profile;
+    sd_bus_message* raw = nullptr;
+    sd_bus_message_new_method_return(call, &raw);
+    const Message reply(raw);
+    sd_bus_message_open_container(raw, 'a', "{sa{sv}}");
+    sd_bus_message_open_container(raw, 'e', "sa{sv}");
+    sd_bus_message_append(raw, "s", "connection");
+    sd_bus_message_open_container(raw, 'a', "{sv}");
+    sd_bus_message_append(raw, "{sv}", "id", "s", profile.name.c_str());
+    sd_bus_message_append(raw, "{sv}", "uuid", "s", profile.uuid.c_str());
+    sd_bus_message_append(raw, "{sv}", "type", "s", profile.type.c_str());
+    sd_bus_message_append(raw, "{sv}", "autoconnect", "b", 0);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    if (profile.type == "vpn") {
+        sd_bus_message_open_container(raw, 'e', "sa{sv}");
+        sd_bus_message_append(raw, "s", "vpn");
+        sd_bus_message_open_container(raw, 'a', "{sv}");
+        sd_bus_message_append(raw, "{sv}", "service-type", "s", profile.plugin.c_str());
+        sd_bus_message_close_container(raw);
+        sd_bus_message_close_container(raw);
+    }
+    sd_bus_message_close_container(raw);
+    return sd_bus_send(bus_, raw, nullptr);
+}
+
+int FakeNetworkManager::answerActive(sd_bus_message* call, const std::string& path) {
+    const StoredActive* stored = activeAt(path);
+    if (stored == nullptr) return sd_bus_reply_method_errorf(call, unknownObject, "Gone");
+    const Active& active = stored->active;
+    sd_bus_message* raw = nullptr;
+    sd_bus_message_new_method_return(call, &raw);
+    const Message reply(raw);
+    sd_bus_message_open_container(raw, 'a', "{sv}");
+    sd_bus_message_append(raw, "{sv}", "Uuid", "s", active.uuid.c_str());
+    sd_bus_message_append(raw, "{sv}", "Type", "s", active.type.c_str());
+    sd_bus_message_append(raw, "{sv}", "State", "u", active.state);
+    sd_bus_message_append(raw, "{sv}", "Ip4Config", "o", active.ip4.c_str());
+    sd_bus_message_append(raw, "{sv}", "Default", "b", 0);
+    sd_bus_message_close_container(raw);
+    return sd_bus_send(bus_, raw, nullptr);
+}
+
+int FakeNetworkManager::answerAddresses(sd_bus_message* call, const std::string& path) {
+    const auto known = addresses_.find(path);
+    if (known == addresses_.end()) return sd_bus_reply_method_errorf(call, unknownObject, "Gone");
+    sd_bus_message* raw = nullptr;
+    sd_bus_message_new_method_return(call, &raw);
+    const Message reply(raw);
+    sd_bus_message_open_container(raw, 'v', "aa{sv}");
+    appendAddresses(raw, known->second);
+    sd_bus_message_close_container(raw);
+    return sd_bus_send(bus_, raw, nullptr);
+}
+
+int FakeNetworkManager::activate(sd_bus_message* call) {
+    const char* profilePath = nullptr;
+    const char* device = nullptr;
+    const char* specific = nullptr;
+    if (sd_bus_message_read(call, "ooo", &profilePath, &device, &specific) < 0) return -EINVAL;
+    record_.activated.emplace_back(profilePath);
+    record_.interactive.push_back(sd_bus_message_get_allow_interactive_authorization(call) > 0);
+    if (refusal_) {
+        return sd_bus_reply_method_errorf(call, refusal_->first.c_str(), "%s",
+                                          refusal_->second.c_str());
+    }
+    const StoredProfile* stored = profileAt(profilePath);
+    if (stored == nullptr) return sd_bus_reply_method_errorf(call, unknownObject, "No profile");
+    const std::string path =
+        std::string(managerPath) + "/ActiveConnection/" + std::to_string(nextNumber_++);
+    actives_.push_back({path, {stored->profile.uuid, stored->profile.type, 1, "/"}});
+    record_.activeCreated.push_back(path);
+    const int r = sd_bus_reply_method_return(call, "o", path.c_str());
+    announceActiveConnections();
+    emitState(path, 1, 0);
+    return r;
+}
+
+int FakeNetworkManager::deactivate(sd_bus_message* call) {
+    const char* path = nullptr;
+    if (sd_bus_message_read(call, "o", &path) < 0) return -EINVAL;
+    const std::string active = path;
+    record_.deactivated.push_back(active);
+    if (activeAt(active) == nullptr) {
+        return sd_bus_reply_method_errorf(call,
+                                          "org.freedesktop.NetworkManager.ConnectionNotActive",
+                                          "The connection was not active.");
+    }
+    const int r = sd_bus_reply_method_return(call, "");
+    emitState(active, 3, 2);
+    emitState(active, 4, 2);
+    std::erase_if(actives_, [&](const StoredActive& stored) { return stored.path == active; });
+    announceActiveConnections();
+    return r;
+}
+
+void FakeNetworkManager::announceActiveConnections() {
+    emitPropertyChanged(bus_, managerPath, managerInterface, "ActiveConnections", "ao",
+                        [&](sd_bus_message* message) {
+                            sd_bus_message_open_container(message, 'a', "o");
+                            for (const StoredActive& stored : actives_) {
+                                sd_bus_message_append(message, "o", stored.path.c_str());
+                            }
+                            sd_bus_message_close_container(message);
+                        });
+}
+
+void FakeNetworkManager::emitState(const std::string& path, std::uint32_t state,
+                                   std::uint32_t reason) {
+    sd_bus_emit_signal(bus_, path.c_str(), activeInterface, "StateChanged", "uu", state, reason);
+}
+
+FakeNetworkManager::StoredProfile* FakeNetworkManager::profileAt(const std::string& path) {
+    const auto found =
+        std::find_if(profiles_.begin(), profiles_.end(),
+                     [&](const StoredProfile& stored) { return stored.path == path; });
+    return found != profiles_.end() ? &*found : nullptr;
+}
+
+FakeNetworkManager::StoredActive* FakeNetworkManager::activeAt(const std::string& path) {
+    const auto found =
+        std::find_if(actives_.begin(), actives_.end(),
+                     [&](const StoredActive& stored) { return stored.path == path; });
+    return found != actives_.end() ? &*found : nullptr;
+}
+
+ForeignSender::ForeignSender(const std::string& address) : bus_(connectTo(address)) {}
+
+ForeignSender::~ForeignSender() {
+    if (bus_ != nullptr) sd_bus_flush_close_unref(bus_);
+}
+
+bool ForeignSender::sendStateChanged(const std::string& destination, const std::string& path,
+                                     std::uint32_t state, std::uint32_t reason) {
+    if (bus_ == nullptr) return false;
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_message_new_signal(bus_, &raw, path.c_str(), activeInterface, "StateChanged") < 0) {
+        return false;
+    }
+    const Message signal(raw);
+    if (sd_bus_message_set_destination(raw, destination.c_str()) < 0 ||
+        sd_bus_message_append(raw, "uu", state, reason) < 0 ||
+        sd_bus_send(bus_, raw, nullptr) < 0) {
+        return false;
+    }
+    // The daemon handles one client's messages in order: once it answered this call, it has
+    // passed the signal on.
+    sd_bus_error error{};
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetId", &error, &reply, "");
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return r >= 0;
+}
+
+}  // namespace keelbar::testing
