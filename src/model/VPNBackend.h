@@ -2,15 +2,25 @@
 // Where the VPN configurations come from and how they are switched, answered in values: the
 // network tool's parsed text on one host, NetworkManager's D-Bus objects on another.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/TimePoint.h"
 #include "model/VPNStatus.h"
 
 namespace keelbar {
+
+// Whether `text` can be a service identifier: 36 hexadecimal digits (either case) or hyphens.
+inline bool isServiceID(std::string_view text) {
+    return text.size() == 36 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ||
+                      c == '-';
+           });
+}
 
 // One configuration as the back end reads it.
 struct VPNConfiguration {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/VPNBackend.h"
+
 namespace keelbar::VPNList {
 
 // The patterns are matched by hand, in one linear pass each, with exactly the semantics of
@@ -17,10 +19,6 @@ namespace {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isIdentifierCharacter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-';
 }
 
 bool isDigit(char c) {
@@ -55,9 +53,7 @@ std::optional<Entry> parseLine(std::string_view line) {
     at = close + 1;
     if (skipSpace(line, at) == 0 || line.size() - at < identifierLength) return std::nullopt;
     const std::string_view id = line.substr(at, identifierLength);
-    for (const char c : id) {
-        if (!isIdentifierCharacter(c)) return std::nullopt;
-    }
+    if (!isServiceID(id)) return std::nullopt;
     at += identifierLength;
     if (at >= line.size() || !isSpace(line[at])) return std::nullopt;
     ++at;

@@ -7,10 +7,6 @@ namespace keelbar::NMConfigurations {
 
 namespace {
 
-bool isHexDigitOrHyphen(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-';
-}
-
 // How far along an active connection is, for choosing among several of one profile.
 int progress(NMActiveState state) {
     switch (state) {
@@ -29,10 +25,6 @@ int progress(NMActiveState state) {
 }
 
 }  // namespace
-
-bool isServiceID(std::string_view text) {
-    return text.size() == 36 && std::all_of(text.begin(), text.end(), isHexDigitOrHyphen);
-}
 
 bool isVPNType(std::string_view type) {
     return type == "vpn" || type == "wireguard";

@@ -14,8 +14,6 @@
 
 namespace keelbar::NMConfigurations {
 
-// A 36-character identifier of hexadecimal digits and hyphens.
-bool isServiceID(std::string_view text);
 // A profile type that Keelbar switches: "vpn" (any plugin) or "wireguard".
 bool isVPNType(std::string_view type);
 // A profile Keelbar lists: a VPN type whose UUID can serve as a service identifier.
