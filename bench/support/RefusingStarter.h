@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/ConnectionStarter.h"
+#include "model/ToolRunner.h"
 
 namespace keelbar::bench {
 

@@ -8,12 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "install/MountedVolume.h"
-#include "install/MoveMethod.h"
-#include "install/MoverAlert.h"
 #include "install/MoverPlatform.h"
-#include "install/ScriptOutcome.h"
-#include "install/TranslocationAnswers.h"
+#include "install/MoverTypes.h"
 
 namespace keelbar::Mover {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "install/MoverAlert.h"
+#include "install/MoverTypes.h"
 
 namespace keelbar {
 

@@ -2,7 +2,7 @@
 // The launch's self-installation seam, answered by `Mover` over the given platform.
 
 #include "install/MoverPlatform.h"
-#include "menubar/core/Installer.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "install/MountedVolume.h"
-#include "install/ScriptOutcome.h"
-#include "install/TranslocationAnswers.h"
+#include "install/MoverTypes.h"
 
 namespace keelbar {
 

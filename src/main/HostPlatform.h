@@ -8,7 +8,6 @@
 #include <string>
 
 #include "main/BackendChoice.h"
-#include "model/ConnectionStarter.h"
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
 #include "model/posix/FlockSwitchLock.h"

@@ -4,9 +4,7 @@
 // switch off; switching on goes through the connection-start seam.
 
 #include "model/Clock.h"
-#include "model/ConnectionStarter.h"
 #include "model/ToolRunner.h"
-#include "model/UptimeClock.h"
 #include "model/VPNBackend.h"
 
 namespace keelbar {

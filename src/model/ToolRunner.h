@@ -1,6 +1,6 @@
 #pragma once
-// Runs the network-configuration tool with the given arguments and returns what it printed
-// on standard output, or why the run gave nothing usable.
+// The two seams the tool back end works through: running the network-configuration tool, and
+// starting a connection.
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 
 namespace keelbar {
 
+// Runs the network-configuration tool with the given arguments and returns what it printed
+// on standard output, or why the run gave nothing usable.
 struct ToolRun {
     // Raw bytes of standard output; empty when the run failed.
     std::string output;
@@ -22,6 +24,14 @@ class ToolRunner {
   public:
     virtual ~ToolRunner() = default;
     virtual ToolRun run(const std::vector<std::string>& arguments) = 0;
+};
+
+// Asks the system to start the connection with the given service identifier. Returns at
+// once: true when the start was accepted, false when it was refused.
+class ConnectionStarter {
+  public:
+    virtual ~ConnectionStarter() = default;
+    virtual bool start(const std::string& serviceID) = 0;
 };
 
 }  // namespace keelbar

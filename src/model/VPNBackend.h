@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 #include "model/VPNStatus.h"
 
 namespace keelbar {

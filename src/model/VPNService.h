@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "model/Clock.h"
 #include "model/ServiceContext.h"
-#include "model/TimePoint.h"
 #include "model/VPNStatus.h"
 
 namespace keelbar {

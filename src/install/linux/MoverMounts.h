@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "install/MountedVolume.h"
+#include "install/MoverTypes.h"
 
 namespace keelbar::MoverMounts {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "install/TranslocationAnswers.h"
+#include "install/MoverTypes.h"
 
 namespace keelbar::MoverTranslocation {
 

@@ -4,9 +4,7 @@
 
 #include <optional>
 
-#include "menubar/core/IconPlacement.h"
-#include "menubar/core/Rect.h"
-#include "menubar/core/ScreenGeometry.h"
+#include "menubar/core/Geometry.h"
 
 namespace keelbar::IconVisibility {
 

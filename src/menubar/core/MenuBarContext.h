@@ -2,12 +2,7 @@
 // Everything the menu-bar application is given by its host: the connection model's platform
 // and monitoring, and the seams of the desktop it runs on.
 
-#include "menubar/core/Dialogs.h"
-#include "menubar/core/Installer.h"
-#include "menubar/core/LoginItem.h"
-#include "menubar/core/MainQueue.h"
-#include "menubar/core/ProgramLauncher.h"
-#include "menubar/core/UserDefaults.h"
+#include "menubar/core/DesktopServices.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
 

@@ -1,15 +1,18 @@
 #pragma once
-// One item of the status item's menu: a VPN row, a separator, or a titled item with its
-// command, state and key equivalent.
+// The status item's menu as data: the commands it can send and its entries.
 
 #include <memory>
 #include <string>
 
-#include "menubar/core/MenuCommand.h"
 #include "model/VPNService.h"
 
 namespace keelbar {
 
+// The commands the status item's menu can send.
+enum class MenuCommand { none, toggleShowsName, toggleLoginItem, openVPNSettings, showAbout, quit };
+
+// One item of the status item's menu: a VPN row, a separator, or a titled item with its
+// command, state and key equivalent.
 struct MenuEntry {
     enum class Kind { row, separator, item };
 

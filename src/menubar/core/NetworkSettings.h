@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menubar/core/ProgramInvocation.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar::NetworkSettings {
 

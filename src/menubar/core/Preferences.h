@@ -1,7 +1,7 @@
 #pragma once
 // The program's three settings, read and written through the user defaults.
 
-#include "menubar/core/UserDefaults.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar::Preferences {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "menubar/core/ThemedColour.h"
+#include "menubar/core/Colours.h"
 #include "model/VPNService.h"
 
 namespace keelbar {

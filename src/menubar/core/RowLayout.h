@@ -3,8 +3,7 @@
 // from the row's size and the natural sizes of the text stack and the switch. Coordinates
 // grow rightwards and downwards from the row's top-left corner.
 
-#include "menubar/core/Rect.h"
-#include "menubar/core/Size.h"
+#include "menubar/core/Geometry.h"
 
 namespace keelbar {
 

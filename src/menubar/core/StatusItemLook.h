@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menubar/core/SemanticColour.h"
+#include "menubar/core/Colours.h"
 #include "model/VPNService.h"
 
 namespace keelbar {

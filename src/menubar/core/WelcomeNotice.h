@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "menubar/core/AlertContent.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

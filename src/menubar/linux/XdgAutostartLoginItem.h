@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "menubar/core/LoginItem.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

@@ -9,7 +9,7 @@
 #include "install/linux/MoverLinuxSystem.h"
 #include "install/qt/MoverQtDesktop.h"
 #include "main/HostPlatform.h"
-#include "menubar/core/LoginItem.h"
+#include "menubar/core/DesktopServices.h"
 #include "menubar/qt/QSettingsUserDefaults.h"
 #include "menubar/qt/QtMainLoopTimer.h"
 #include "menubar/qt/QtMainQueue.h"

@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-#include "menubar/core/UserDefaults.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

@@ -1,6 +1,6 @@
 #include "menubar/qt/QtColours.h"
 
-#include "menubar/core/SemanticColours.h"
+#include "menubar/core/Colours.h"
 
 namespace keelbar::QtColours {
 

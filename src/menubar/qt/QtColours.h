@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "menubar/core/ThemedColour.h"
+#include "menubar/core/Colours.h"
 
 namespace keelbar::QtColours {
 

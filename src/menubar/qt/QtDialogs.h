@@ -2,7 +2,7 @@
 // The modal panels as Qt message boxes: an alert with its buttons in order, the warning for
 // an error, and the About box with the version and the maker's credits.
 
-#include "menubar/core/Dialogs.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "model/MainLoopTimer.h"
+#include "model/MonitorContext.h"
 
 namespace keelbar {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "menubar/core/MainQueue.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

@@ -10,7 +10,7 @@
 
 #include "menubar/linux/NetlinkChangeReader.h"
 #include "menubar/linux/NetlinkSocket.h"
-#include "model/NetworkChangeSource.h"
+#include "model/MonitorContext.h"
 #include "model/VPNBackend.h"
 
 namespace keelbar {

@@ -2,7 +2,7 @@
 // Finds programs on the PATH and starts them detached, with their arguments passed as they
 // are (no shell).
 
-#include "menubar/core/ProgramLauncher.h"
+#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 

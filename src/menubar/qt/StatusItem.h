@@ -7,7 +7,7 @@
 #include <QSystemTrayIcon>
 #include <optional>
 
-#include "menubar/core/IconPlacement.h"
+#include "menubar/core/Geometry.h"
 #include "menubar/core/StatusItemLook.h"
 
 namespace keelbar {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 #include "model/linux/NMSharedCache.h"
 #include "model/linux/NMWorkerInbox.h"
 #include "model/posix/ConnectTimeFile.h"

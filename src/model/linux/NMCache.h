@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMActiveConnection.h"
 #include "model/linux/NMConnection.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 #include "model/linux/NMCache.h"
 
 namespace keelbar {

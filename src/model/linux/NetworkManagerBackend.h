@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMSharedCache.h"
 #include "model/linux/NMWorkerInbox.h"

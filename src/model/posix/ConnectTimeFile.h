@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/TimePoint.h"
+#include "model/Clock.h"
 
 namespace keelbar {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The uptime clock of a POSIX host: CLOCK_MONOTONIC in seconds.
 
-#include "model/UptimeClock.h"
+#include "model/Clock.h"
 
 namespace keelbar {
 

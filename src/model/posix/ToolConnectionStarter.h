@@ -3,7 +3,7 @@
 // with "--nc" "start" and the identifier, within bounds; exit status 0 means the start was
 // accepted.
 
-#include "model/ConnectionStarter.h"
+#include "model/ToolRunner.h"
 #include "model/posix/Subprocess.h"
 
 namespace keelbar {

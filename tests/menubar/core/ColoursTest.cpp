@@ -1,4 +1,4 @@
-#include "menubar/core/SemanticColours.h"
+#include "menubar/core/Colours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menubar/core/SemanticColours.h"
+#include "menubar/core/Colours.h"
 
 namespace keelbar::SemanticColours {
 
