@@ -3,8 +3,6 @@
 // timer, the network-change notifications, and the switch lock it shares with other processes.
 
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "model/Clock.h"
 #include "model/SwitchLock.h"
@@ -21,21 +19,14 @@ class MainLoopTimer {
     virtual void cancel() = 0;
 };
 
-// Tells of changes to the host's network state (interfaces, IPv4 addresses and routes).
+// Tells of changes to the host's network state (interfaces, IPv4 addresses and routes), in
+// whatever terms the host watches them.
 class NetworkChangeSource {
   public:
-    // What to watch, in the terms of the platform's dynamic store; hosts without one watch
-    // the equivalent state of their own.
-    struct Watch {
-        std::string storeName;
-        std::vector<std::string> keys;
-        std::vector<std::string> patterns;
-    };
-
     virtual ~NetworkChangeSource() = default;
     // Starts calling `changed` on the main thread at every change. Returns false when no
     // watch could be set up; nothing is delivered then.
-    virtual bool watch(const Watch& what, std::function<void()> changed) = 0;
+    virtual bool watch(std::function<void()> changed) = 0;
 };
 
 // What a monitoring VPNManager needs beyond its services: the main loop's one-shot timer,

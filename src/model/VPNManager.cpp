@@ -42,12 +42,6 @@ class DecisionLock {
 
 }  // namespace
 
-const NetworkChangeSource::Watch VPNManager::watchedState{
-    "Keelbar",
-    {"State:/Network/Interface", "State:/Network/Global/IPv4"},
-    {"State:/Network/Service/.*/IPv4"},
-};
-
 VPNManager::VPNManager(ServiceContext context) : context_(context) {}
 
 VPNManager::VPNManager(ServiceContext context, MonitorContext monitor)
@@ -130,7 +124,7 @@ void VPNManager::scheduleRefresh(Seconds after) {
 void VPNManager::startMonitoring() {
     assert(monitor_ && "only a manager given a monitor context can monitor");
     isMonitoring_ = true;
-    monitor_->changes.watch(watchedState, [this] { scheduleRefresh(afterNetworkChange); });
+    monitor_->changes.watch([this] { scheduleRefresh(afterNetworkChange); });
     refresh();
 }
 

@@ -26,9 +26,6 @@ class VPNManager {
     VPNManager(const VPNManager&) = delete;
     VPNManager& operator=(const VPNManager&) = delete;
 
-    // What the manager asks the platform to watch.
-    static const NetworkChangeSource::Watch watchedState;
-
     std::vector<std::shared_ptr<VPNService>> services;
     std::function<void()> onChange;
 

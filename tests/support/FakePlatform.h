@@ -70,8 +70,7 @@ class FakeMainLoopTimer : public MainLoopTimer {
 
 class FakeNetworkChangeSource : public NetworkChangeSource {
   public:
-    bool watch(const Watch& what, std::function<void()> changed) override {
-        watched = what;
+    bool watch(std::function<void()> changed) override {
         callback = std::move(changed);
         return available;
     }
@@ -79,7 +78,6 @@ class FakeNetworkChangeSource : public NetworkChangeSource {
         if (callback) callback();
     }
     bool available = true;
-    std::optional<Watch> watched;
     std::function<void()> callback;
 };
 

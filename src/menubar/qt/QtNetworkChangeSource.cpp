@@ -6,7 +6,7 @@ QtNetworkChangeSource::~QtNetworkChangeSource() {
     backend_.setChangeHandler(nullptr);
 }
 
-bool QtNetworkChangeSource::watch(const Watch&, std::function<void()> changed) {
+bool QtNetworkChangeSource::watch(std::function<void()> changed) {
     changed_ = std::move(changed);
     if (backend_.reportsChanges()) {
         backend_.setChangeHandler([this] {

@@ -22,7 +22,7 @@ class QtNetworkChangeSource : public NetworkChangeSource {
     QtNetworkChangeSource(const QtNetworkChangeSource&) = delete;
     QtNetworkChangeSource& operator=(const QtNetworkChangeSource&) = delete;
 
-    bool watch(const Watch& what, std::function<void()> changed) override;
+    bool watch(std::function<void()> changed) override;
 
   private:
     VPNBackend& backend_;
