@@ -19,7 +19,6 @@
 #include "menubar/qt/MenuBarPlatform.h"
 #include "menubar/qt/QtDialogs.h"
 #include "model/ToolBackend.h"
-#include "model/posix/MonotonicUptimeClock.h"
 #include "model/posix/SystemClock.h"
 
 namespace {
@@ -52,9 +51,8 @@ class LaunchedMenu {
   private:
     ReplayToolRunner tool_;
     keelbar::bench::RefusingStarter starter_;
-    keelbar::MonotonicUptimeClock uptime_;
     keelbar::SystemClock clock_;
-    keelbar::ToolBackend backend_{tool_, starter_, uptime_, clock_};
+    keelbar::ToolBackend backend_{tool_, starter_, clock_};
     keelbar::MenuBarPlatform platform_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;

@@ -15,7 +15,6 @@
 #include "bench/support/ReplayToolRunner.h"
 #include "model/ToolBackend.h"
 #include "model/VPNManager.h"
-#include "model/posix/MonotonicUptimeClock.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/Subprocess.h"
 #include "model/posix/SystemClock.h"
@@ -61,9 +60,8 @@ void refreshWithTool(benchmark::State& state) {
     useScratchState();
     keelbar::ProcessToolRunner runner(tool);
     keelbar::ToolConnectionStarter starter(tool);
-    keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::ToolBackend backend(runner, starter, clock);
     keelbar::VPNManager manager({backend, clock});
     const double before = childrenCPUMicroseconds();
     for (auto _ : state) manager.refresh();
@@ -74,9 +72,8 @@ void refreshOwnWork(benchmark::State& state) {
     useScratchState();
     ReplayToolRunner runner(keelbar::Subprocess::run(tool, {"--nc", "list"}, true).output);
     RefusingStarter starter;
-    keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::ToolBackend backend(runner, starter, clock);
     keelbar::VPNManager manager({backend, clock});
     for (auto _ : state) manager.refresh();
 }
@@ -85,9 +82,8 @@ void refreshOwnWork(benchmark::State& state) {
 void refreshManyConfigurations(benchmark::State& state) {
     ReplayToolRunner runner(keelbar::bench::manyConfigurations(state.range(0)));
     RefusingStarter starter;
-    keelbar::MonotonicUptimeClock uptime;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, uptime, clock);
+    keelbar::ToolBackend backend(runner, starter, clock);
     keelbar::VPNManager manager({backend, clock});
     manager.refresh();
     for (auto _ : state) manager.refresh();

@@ -69,7 +69,7 @@ HostPlatform::HostPlatform(Mode mode)
         case BackendChoice::Kind::tool:
             tool_ = std::make_unique<ProcessToolRunner>(choice_.toolPath);
             starter_ = std::make_unique<ToolConnectionStarter>(choice_.toolPath);
-            backend_ = std::make_unique<ToolBackend>(*tool_, *starter_, uptime_, clock_);
+            backend_ = std::make_unique<ToolBackend>(*tool_, *starter_, clock_);
             break;
     }
 }

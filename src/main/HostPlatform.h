@@ -11,7 +11,6 @@
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
 #include "model/posix/FlockSwitchLock.h"
-#include "model/posix/MonotonicUptimeClock.h"
 #include "model/posix/SystemClock.h"
 
 namespace keelbar {
@@ -38,7 +37,6 @@ class HostPlatform {
   private:
     BackendChoice choice_;
     SystemClock clock_;
-    MonotonicUptimeClock uptime_;
     std::unique_ptr<ToolRunner> tool_;
     std::unique_ptr<ConnectionStarter> starter_;
     std::unique_ptr<VPNBackend> backend_;

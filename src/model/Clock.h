@@ -1,6 +1,6 @@
 #pragma once
-// Time: wall-clock points and durations in seconds, the wall clock with a blocking sleep, and
-// the host's uptime clock.
+// Time: wall-clock points and durations in seconds, and the one clock the program reads: the
+// wall clock, the host's uptime clock and a blocking sleep.
 
 #include <chrono>
 
@@ -10,20 +10,15 @@ namespace keelbar {
 using Seconds = std::chrono::duration<double>;
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, Seconds>;
 
-// The wall clock and a blocking sleep of the calling thread.
+// The wall clock, the host's monotonic uptime clock (in which the network tool reports connect
+// times) and a blocking sleep of the calling thread.
 class Clock {
   public:
     virtual ~Clock() = default;
     virtual TimePoint now() = 0;
-    virtual void sleep(Seconds duration) = 0;
-};
-
-// The host's monotonic uptime clock, in which the tool reports connect times.
-class UptimeClock {
-  public:
-    virtual ~UptimeClock() = default;
     // Seconds on the uptime clock.
     virtual double uptime() = 0;
+    virtual void sleep(Seconds duration) = 0;
 };
 
 }  // namespace keelbar

@@ -5,9 +5,8 @@
 
 namespace keelbar {
 
-ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, UptimeClock& uptime,
-                         Clock& clock)
-    : tool_(tool), starter_(starter), uptime_(uptime), clock_(clock) {}
+ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock)
+    : tool_(tool), starter_(starter), clock_(clock) {}
 
 VPNReading ToolBackend::read() {
     const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
@@ -31,7 +30,7 @@ VPNDetails ToolBackend::details(const std::string& id) {
         // The tool counts on the uptime clock; the difference to its now is the connection's
         // age, whatever the wall clock did meanwhile.
         const TimePoint now = clock_.now();
-        const double uptime = uptime_.uptime();
+        const double uptime = clock_.uptime();
         details.connectedSince = now + Seconds(*connectTime - uptime);
     }
     return details;

@@ -11,7 +11,7 @@ namespace keelbar {
 
 class ToolBackend : public VPNBackend {
   public:
-    ToolBackend(ToolRunner& tool, ConnectionStarter& starter, UptimeClock& uptime, Clock& clock);
+    ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock);
 
     VPNReading read() override;
     VPNDetails details(const std::string& id) override;
@@ -26,7 +26,6 @@ class ToolBackend : public VPNBackend {
   private:
     ToolRunner& tool_;
     ConnectionStarter& starter_;
-    UptimeClock& uptime_;
     Clock& clock_;
 };
 

@@ -40,7 +40,7 @@ TEST(CLICommands, MatchExactly) {
 }
 
 TEST_F(CLITest, ListPrintsTabSeparatedLinesAndIgnoresFurtherWords) {
-    platform.uptime.seconds = 1003.0;
+    platform.clock.uptimeSeconds = 1003.0;
     platform.tool.statusOutput[idA] = testing::connectedStatus("10.8.0.2", 1000);
     list("Connected", "Disconnected");
     EXPECT_EQ(run("--list", {"whatever", "--connect"}), 0);

@@ -41,7 +41,7 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
     int run(const std::string& path, const std::string& command, std::vector<std::string> words) {
         ProcessToolRunner runner(path);
         ToolConnectionStarter starter(path);
-        ToolBackend backend(runner, starter, fakes.uptime, fakes.clock);
+        ToolBackend backend(runner, starter, fakes.clock);
         return CLI::run(command, words, {backend, fakes.clock}, fakes.switchLock, out, err);
     }
 

@@ -35,7 +35,7 @@ TEST(ToolBackendRead, ARunThatFailedIsNoEmptyList) {
 
 TEST(ToolBackendDetails, TurnsTheUptimeConnectTimeIntoAWallClockTime) {
     FakePlatform platform;
-    platform.uptime.seconds = 160.0;
+    platform.clock.uptimeSeconds = 160.0;
     platform.tool.statusOutput[office] = testing::connectedStatus("10.8.0.2", 100);
     const VPNDetails details = platform.backend.details(office);
     EXPECT_EQ(details.address, "10.8.0.2");

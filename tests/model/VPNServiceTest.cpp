@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       S::disconnecting, S::connected, false}));
 
 TEST_F(ServiceTest, BecomingConnectedQueriesDetailsOnceAndKeepsThem) {
-    platform.uptime.seconds = 160.0;
+    platform.clock.uptimeSeconds = 160.0;
     platform.tool.statusOutput[id] = testing::connectedStatus("10.8.0.2", 100);
     service.apply(VPNStatus::connected);
     EXPECT_EQ(service.address, "10.8.0.2");
@@ -93,7 +93,7 @@ TEST_F(ServiceTest, BecomingConnectedQueriesDetailsOnceAndKeepsThem) {
     const auto since = service.connectedSince;
 
     platform.clock.advance(5);
-    platform.uptime.seconds += 5;
+    platform.clock.uptimeSeconds += 5;
     service.apply(VPNStatus::connected);
     EXPECT_EQ(platform.tool.callsOf("status").size(), 1u);
     EXPECT_EQ(service.connectedSince, since);

@@ -25,16 +25,11 @@ class FakeConnectionStarter : public ConnectionStarter {
     std::vector<std::string> started;
 };
 
-class FakeUptimeClock : public UptimeClock {
-  public:
-    double uptime() override { return seconds; }
-    double seconds = 1000.0;
-};
-
 // The wall clock stands still until a test advances it; sleeping advances it.
 class FakeClock : public Clock {
   public:
     TimePoint now() override { return current; }
+    double uptime() override { return uptimeSeconds; }
     void sleep(Seconds duration) override {
         slept.push_back(duration.count());
         current += duration;
@@ -43,6 +38,7 @@ class FakeClock : public Clock {
     void advance(double seconds) { current += Seconds(seconds); }
 
     TimePoint current{Seconds(1'800'000'000.0)};
+    double uptimeSeconds = 1000.0;
     std::vector<double> slept;
     std::function<void()> onSleep;
 };
@@ -97,12 +93,11 @@ class FakeSwitchLock : public SwitchLock {
 struct FakePlatform {
     FakeToolRunner tool;
     FakeConnectionStarter starter;
-    FakeUptimeClock uptime;
     FakeClock clock;
     FakeMainLoopTimer timer;
     FakeNetworkChangeSource changes;
     FakeSwitchLock switchLock;
-    ToolBackend backend{tool, starter, uptime, clock};
+    ToolBackend backend{tool, starter, clock};
 
     ServiceContext services() { return {backend, clock}; }
     MonitorContext monitor() { return {timer, changes, switchLock}; }

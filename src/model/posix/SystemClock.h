@@ -1,5 +1,6 @@
 #pragma once
-// The real wall clock, and sleeping that resumes after signals until the time has passed.
+// The host's clocks: the wall clock, CLOCK_MONOTONIC as the uptime clock, and sleeping that
+// resumes after signals until the time has passed.
 
 #include "model/Clock.h"
 
@@ -8,6 +9,7 @@ namespace keelbar {
 class SystemClock : public Clock {
   public:
     TimePoint now() override;
+    double uptime() override;
     void sleep(Seconds duration) override;
 };
 

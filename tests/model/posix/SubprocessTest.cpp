@@ -21,7 +21,6 @@
 
 #include "model/ToolBackend.h"
 #include "model/VPNManager.h"
-#include "model/posix/MonotonicUptimeClock.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/SystemClock.h"
 #include "model/posix/ToolConnectionStarter.h"
@@ -289,9 +288,8 @@ TEST_F(SubprocessTest, TenThousandRefreshesLeakNoDescriptorAndNoChild) {
     const auto before = openDescriptors();
     ProcessToolRunner runner("/bin/echo");
     ToolConnectionStarter starter("/bin/true");
-    MonotonicUptimeClock uptime;
     SystemClock clock;
-    ToolBackend backend(runner, starter, uptime, clock);
+    ToolBackend backend(runner, starter, clock);
     VPNManager manager({backend, clock});
     for (int i = 0; i < 10'000; ++i) manager.refresh();
     EXPECT_EQ(openDescriptors(), before);
