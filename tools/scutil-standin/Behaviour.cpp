@@ -1,33 +1,26 @@
 #include "tools/scutil-standin/Behaviour.h"
 
-#include <array>
-#include <utility>
+#include "tools/scutil-standin/Words.h"
 
 namespace keelbar::standin {
 
 namespace {
 
-constexpr std::array<std::pair<Behaviour, std::string_view>, 4> names{{
+constexpr Words<Behaviour, 4> words{{{
     {Behaviour::normal, "normal"},
     {Behaviour::refuse, "refuse"},
     {Behaviour::fail, "fail"},
     {Behaviour::invalid, "invalid"},
-}};
+}}};
 
 }  // namespace
 
 std::string_view behaviourName(Behaviour behaviour) {
-    for (const auto& [value, name] : names) {
-        if (value == behaviour) return name;
-    }
-    return "normal";
+    return words.of(behaviour);
 }
 
 std::optional<Behaviour> behaviourNamed(std::string_view name) {
-    for (const auto& [value, word] : names) {
-        if (word == name) return value;
-    }
-    return std::nullopt;
+    return words.named(name);
 }
 
 }  // namespace keelbar::standin

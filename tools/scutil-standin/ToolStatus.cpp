@@ -1,21 +1,19 @@
 #include "tools/scutil-standin/ToolStatus.h"
 
+#include "tools/scutil-standin/Words.h"
+
 namespace keelbar::standin {
 
 std::string_view statusWord(ToolStatus status) {
-    switch (status) {
-        case ToolStatus::connected:
-            return "Connected";
-        case ToolStatus::connecting:
-            return "Connecting";
-        case ToolStatus::disconnecting:
-            return "Disconnecting";
-        case ToolStatus::disconnected:
-            return "Disconnected";
-        case ToolStatus::invalid:
-            break;
-    }
-    return "Invalid";
+    // A value outside the table reads as "Invalid", the first entry.
+    static constexpr Words<ToolStatus, 5> words{{{
+        {ToolStatus::invalid, "Invalid"},
+        {ToolStatus::connected, "Connected"},
+        {ToolStatus::connecting, "Connecting"},
+        {ToolStatus::disconnecting, "Disconnecting"},
+        {ToolStatus::disconnected, "Disconnected"},
+    }}};
+    return words.of(status);
 }
 
 int statusCode(ToolStatus status) {
