@@ -33,7 +33,7 @@ std::optional<std::string> move(MoverPlatform platform, const std::string& sourc
     for (const int instance : system.otherInstances()) system.askToQuit(instance);
     auto others = system.otherInstances();
     for (int pauses = 0; !others.empty() && pauses < quitPauses; ++pauses) {
-        system.pause(quitPause);
+        platform.clock.sleep(Seconds(quitPause));
         others = system.otherInstances();
     }
 
@@ -260,7 +260,7 @@ void ejectDiskImageIfAsked(MoverPlatform platform) {
     platform.desktop.inBackground([platform, volume = *volume] {
         for (int pauses = 0; pauses < ejectPauses; ++pauses) {
             if (platform.system.otherInstances().empty()) break;
-            platform.system.pause(ejectPause);
+            platform.clock.sleep(Seconds(ejectPause));
         }
         if (platform.system.runTool(std::string(diskImageTool), detachArguments(volume, false)) !=
             0) {

@@ -4,8 +4,8 @@
 
 namespace keelbar {
 
-MoverInstaller::MoverInstaller(MoverSystem& system, MoverDesktop& desktop)
-    : platform_{system, desktop} {}
+MoverInstaller::MoverInstaller(MoverSystem& system, MoverDesktop& desktop, Clock& clock)
+    : platform_{system, desktop, clock} {}
 
 bool MoverInstaller::isInstalled() {
     return Mover::isInstalled(platform_.system);

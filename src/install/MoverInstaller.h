@@ -8,8 +8,8 @@ namespace keelbar {
 
 class MoverInstaller : public Installer {
   public:
-    // Both must outlive the installer and the background eject it may start.
-    MoverInstaller(MoverSystem& system, MoverDesktop& desktop);
+    // All must outlive the installer and the background eject it may start.
+    MoverInstaller(MoverSystem& system, MoverDesktop& desktop, Clock& clock);
 
     bool isInstalled() override;
     void ejectDiskImageIfAsked() override;

@@ -1,14 +1,17 @@
 #pragma once
-// The platform the self-installation works through; both must outlive its background work.
+// The platform the self-installation works through; all must outlive its background work.
 
 #include "install/MoverDesktop.h"
 #include "install/MoverSystem.h"
+#include "model/Clock.h"
 
 namespace keelbar {
 
 struct MoverPlatform {
     MoverSystem& system;
     MoverDesktop& desktop;
+    // For its short waits, on the main thread and in the background.
+    Clock& clock;
 };
 
 }  // namespace keelbar

@@ -34,8 +34,6 @@ class MoverSystem {
     // Process identifiers of the other running instances of this program.
     virtual std::vector<int> otherInstances() = 0;
     virtual void askToQuit(int processID) = 0;
-    // Blocks the calling thread.
-    virtual void pause(double seconds) = 0;
     // Runs the tool sharing our standard streams and gives its exit status, or -1 when it
     // cannot start.
     virtual int runTool(const std::string& path, const std::vector<std::string>& arguments) = 0;

@@ -32,6 +32,7 @@ class HostPlatform {
     ServiceContext services() { return {*backend_, clock_}; }
     VPNBackend& backend() { return *backend_; }
     SwitchLock& switchLock() { return lock_; }
+    Clock& clock() { return clock_; }
     const BackendChoice& choice() const { return choice_; }
 
   private:

@@ -98,9 +98,9 @@ void FakeMoverPlatform::askToQuit(int processID) {
     log.push_back("quit " + std::to_string(processID));
 }
 
-void FakeMoverPlatform::pause(double seconds) {
+void FakeMoverPlatform::sleep(Seconds duration) {
     std::ostringstream entry;
-    entry << "pause " << seconds;
+    entry << "pause " << duration.count();
     log.push_back(entry.str());
 }
 

@@ -16,7 +16,7 @@
 
 namespace keelbar {
 
-class FakeMoverPlatform : public MoverSystem, public MoverDesktop {
+class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock {
   public:
     // Scripted answers.
     std::string executable = "/Users/a/Downloads/Keelbar.app/Contents/MacOS/keelbar";
@@ -39,7 +39,7 @@ class FakeMoverPlatform : public MoverSystem, public MoverDesktop {
     std::vector<std::function<void()>> mainQueue;
     std::vector<std::function<void()>> background;
 
-    MoverPlatform platform() { return {*this, *this}; }
+    MoverPlatform platform() { return {*this, *this, *this}; }
     // Runs the queued work, and whatever it queues, until none is left.
     void drain(std::vector<std::function<void()>>& queue);
     std::size_t count(const std::string& entry) const;
@@ -57,7 +57,10 @@ class FakeMoverPlatform : public MoverSystem, public MoverDesktop {
                                        const std::string& bundlePath) override;
     std::vector<int> otherInstances() override;
     void askToQuit(int processID) override;
-    void pause(double seconds) override;
+    // The clock: sleeping is logged as "pause SECONDS" and takes no time.
+    TimePoint now() override { return {}; }
+    double uptime() override { return 0; }
+    void sleep(Seconds duration) override;
     int runTool(const std::string& path, const std::vector<std::string>& arguments) override;
     ScriptOutcome runPrivilegedScript(const std::string& source) override;
 

@@ -88,10 +88,6 @@ void MoverLinuxSystem::askToQuit(int processID) {
     MoverProcesses::askToQuit(processID);
 }
 
-void MoverLinuxSystem::pause(double seconds) {
-    MoverTools::pause(seconds);
-}
-
 int MoverLinuxSystem::runTool(const std::string& path, const std::vector<std::string>& arguments) {
     return MoverTools::run(path, arguments);
 }

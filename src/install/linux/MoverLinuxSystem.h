@@ -24,7 +24,6 @@ class MoverLinuxSystem : public MoverSystem {
 
     std::vector<int> otherInstances() override;
     void askToQuit(int processID) override;
-    void pause(double seconds) override;
     int runTool(const std::string& path, const std::vector<std::string>& arguments) override;
     ScriptOutcome runPrivilegedScript(const std::string& source) override;
 };

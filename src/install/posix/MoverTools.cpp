@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <ctime>
 
 namespace keelbar::MoverTools {
 
@@ -27,14 +25,6 @@ int run(const std::string& path, const std::vector<std::string>& arguments) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-}
-
-void pause(double seconds) {
-    double whole = 0;
-    const double fraction = std::modf(seconds, &whole);
-    timespec remaining{static_cast<std::time_t>(whole), static_cast<long>(fraction * 1e9)};
-    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
 }
 
 }  // namespace keelbar::MoverTools

@@ -34,7 +34,7 @@ class MenuBarPlatform {
     // still uses the system.
     MoverLinuxSystem moverSystem;
     MoverQtDesktop moverDesktop;
-    MoverInstaller installer{moverSystem, moverDesktop};
+    MoverInstaller installer{moverSystem, moverDesktop, host.clock()};
     // No system settings pane for menu-bar icons exists on this host.
     static constexpr bool hasMenuBarSettings = false;
 };
