@@ -15,11 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tests/nm-e2e/nm-sandbox.sh"
 command -v nmcli >/dev/null || skip "nmcli is missing"
 
-mkdir -p "$T/user/runtime" && chmod 700 "$T/user/runtime"
-kb() {
-    in_client env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state" \
-        XDG_RUNTIME_DIR="$T/user/runtime" "$keelbar" "$@"
-}
 office=6a4e2c1b-1d2f-4a5b-9c8d-7e6f5a4b3c2d
 lists_two() { [ "$(kb --list | wc -l)" -eq 2 ]; }
 wait_for 30 lists_two || { echo "keelbar never listed the two VPNs"; exit 1; }

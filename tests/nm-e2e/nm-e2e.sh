@@ -39,11 +39,6 @@ for program in "$keelbar" "$netlink_watch"; do
     [ -x "$program" ] || { echo "FAIL: no executable at $program"; exit 1; }
 done
 
-mkdir -p "$T/user/runtime" && chmod 700 "$T/user/runtime"
-kb() {
-    in_client env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state" \
-        XDG_RUNTIME_DIR="$T/user/runtime" "$keelbar" "$@"
-}
 
 lists_two() {
     [ "$(kb --list | wc -l)" -eq 2 ]

@@ -247,6 +247,14 @@ has_default_route() {
 }
 wait_for 30 has_default_route || { echo "FAIL: the base connection did not come up"; exit 1; }
 
+# Runs $keelbar's command line in the client namespace on NetworkManager, with state and
+# runtime folders of the sandbox's own.
+mkdir -p "$T/user/runtime" && chmod 700 "$T/user/runtime"
+kb() {
+    in_client env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state" \
+        XDG_RUNTIME_DIR="$T/user/runtime" "$keelbar" "$@"
+}
+
 # Adds $1 more OpenVPN profiles, "Extra 1" and on, to the running NetworkManager.
 add_vpn_profiles() {
     local i
