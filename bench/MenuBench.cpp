@@ -14,12 +14,16 @@
 #include "bench/support/ManyConfigurations.h"
 #include "bench/support/RefusingStarter.h"
 #include "bench/support/ReplayToolRunner.h"
+#include "main/HostServices.h"
 #include "menubar/core/Preferences.h"
 #include "menubar/qt/AppDelegate.h"
-#include "menubar/qt/MenuBarPlatform.h"
+#include "menubar/qt/QSettingsUserDefaults.h"
 #include "menubar/qt/QtDialogs.h"
+#include "menubar/qt/QtNetworkChangeSource.h"
+#include "menubar/qt/QtProgramLauncher.h"
 #include "model/ToolBackend.h"
 #include "model/posix/SystemClock.h"
+#include "model/qt/QtEventLoop.h"
 
 namespace {
 
@@ -31,18 +35,17 @@ using keelbar::bench::ReplayToolRunner;
 class LaunchedMenu {
   public:
     explicit LaunchedMenu(long count) : tool_(keelbar::bench::manyConfigurations(count)) {
-        platform_.defaults.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
-        platform_.defaults.setBoolean(keelbar::Preferences::welcomedKey, true);
-        delegate_ = std::make_unique<keelbar::AppDelegate>(keelbar::MenuBarContext{
-            {backend_, clock_},
-            {platform_.timer, platform_.changes, platform_.host.switchLock()},
-            platform_.defaults,
-            *platform_.loginItem,
-            installer_,
-            platform_.mainQueue,
-            dialogs_,
-            platform_.programs,
-            keelbar::MenuBarPlatform::hasMenuBarSettings});
+        defaults_.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
+        defaults_.setBoolean(keelbar::Preferences::welcomedKey, true);
+        delegate_ = std::make_unique<keelbar::AppDelegate>(
+            keelbar::MenuBarContext{{backend_, clock_},
+                                    {loop_, changes_, host_.switchLock()},
+                                    defaults_,
+                                    host_.loginItem(),
+                                    installer_,
+                                    dialogs_,
+                                    programs_,
+                                    keelbar::HostServices::hasMenuBarSettings});
         delegate_->applicationDidFinishLaunching();
         delegate_->menuNeedsUpdate();
     }
@@ -53,7 +56,11 @@ class LaunchedMenu {
     keelbar::bench::RefusingStarter starter_;
     keelbar::SystemClock clock_;
     keelbar::ToolBackend backend_{tool_, starter_, clock_};
-    keelbar::MenuBarPlatform platform_;
+    keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar};
+    keelbar::QtEventLoop loop_;
+    keelbar::QtNetworkChangeSource changes_{backend_};
+    keelbar::QSettingsUserDefaults defaults_;
+    keelbar::QtProgramLauncher programs_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;
     std::unique_ptr<keelbar::AppDelegate> delegate_;

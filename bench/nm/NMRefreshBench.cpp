@@ -24,7 +24,7 @@ using keelbar::testing::FakeNetworkManager;
 using keelbar::testing::PrivateBus;
 
 void readAgainstNetworkManager(benchmark::State& state) {
-    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5)));
+    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5), {}));
     const keelbar::VPNReading first = backend.read();
     if (first.unreachable || first.configurations.empty()) {
         state.SkipWithError("no NetworkManager with VPN profiles on the system bus");

@@ -2,7 +2,7 @@
 // The self-installation as it is for a program already in its install location: nothing to
 // eject, nothing to offer.
 
-#include "menubar/core/DesktopServices.h"
+#include "install/Installer.h"
 
 namespace keelbar::bench {
 

@@ -244,7 +244,7 @@ void askToMove(MoverPlatform platform) {
     }
     platform.desktop.openApplication(std::string(destination), relaunchArguments(volume),
                                      [platform](std::optional<std::string> error) {
-                                         platform.desktop.onMainQueue([platform, error] {
+                                         platform.loop.post([platform, error] {
                                              if (error) {
                                                  failed(platform.desktop, *error);
                                              } else {

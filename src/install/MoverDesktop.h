@@ -1,6 +1,6 @@
 #pragma once
 // The desktop as the self-installation sees it: modal alerts, the program's activation and
-// end, opening an application, and the main and background queues.
+// end, opening an application, and the background queue.
 
 #include <functional>
 #include <optional>
@@ -24,8 +24,6 @@ class MoverDesktop {
     virtual void openApplication(const std::string& bundlePath,
                                  const std::vector<std::string>& arguments,
                                  std::function<void(std::optional<std::string>)> completion) = 0;
-    // Runs `work` on the main thread at a later turn of the event loop.
-    virtual void onMainQueue(std::function<void()> work) = 0;
     // Runs `work` on a background thread of default priority.
     virtual void inBackground(std::function<void()> work) = 0;
 };

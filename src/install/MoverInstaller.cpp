@@ -4,9 +4,6 @@
 
 namespace keelbar {
 
-MoverInstaller::MoverInstaller(MoverSystem& system, MoverDesktop& desktop, Clock& clock)
-    : platform_{system, desktop, clock} {}
-
 bool MoverInstaller::isInstalled() {
     return Mover::isInstalled(platform_.system);
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The launch's self-installation seam, answered by `Mover` over the given platform.
+// The launch's self-installation seam answered by `Mover` over the given platform.
 
+#include "install/Installer.h"
 #include "install/MoverPlatform.h"
-#include "menubar/core/DesktopServices.h"
 
 namespace keelbar {
 
 class MoverInstaller : public Installer {
   public:
     // All must outlive the installer and the background eject it may start.
-    MoverInstaller(MoverSystem& system, MoverDesktop& desktop, Clock& clock);
+    explicit MoverInstaller(MoverPlatform platform) : platform_(platform) {}
 
     bool isInstalled() override;
     void ejectDiskImageIfAsked() override;

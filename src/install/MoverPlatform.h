@@ -4,6 +4,7 @@
 #include "install/MoverDesktop.h"
 #include "install/MoverSystem.h"
 #include "model/Clock.h"
+#include "model/EventLoop.h"
 
 namespace keelbar {
 
@@ -12,6 +13,8 @@ struct MoverPlatform {
     MoverDesktop& desktop;
     // For its short waits, on the main thread and in the background.
     Clock& clock;
+    // For finishing on the main thread what a background completion reports.
+    EventLoop& loop;
 };
 
 }  // namespace keelbar

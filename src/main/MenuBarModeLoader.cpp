@@ -5,13 +5,13 @@
 
 #include "main/MenuBarMode.h"
 #include "main/MenuBarModule.h"
-#include "main/linux/ExecutablePath.h"
+#include "main/linux/CurrentHostPaths.h"
 
 namespace keelbar {
 
 int runMenuBarMode(int argc, char** argv) {
     // The module lies beside the executable, in the build tree and when installed alike.
-    const std::filesystem::path executable = executablePath();
+    const std::filesystem::path executable = currentHostPaths().executable;
     const std::string module =
         (executable.parent_path() / KEELBAR_MODULE_FROM_BINDIR).lexically_normal().string();
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/CLI.h"
-#include "main/HostPlatform.h"
+#include "main/HostServices.h"
 #include "main/MenuBarMode.h"
 #include "model/posix/Subprocess.h"
 
@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && keelbar::CLI::isCommand(argv[1])) {
         // Interrupting a command also ends the tool it is running.
         keelbar::Subprocess::forwardTerminationSignals();
-        keelbar::HostPlatform platform(keelbar::HostPlatform::Mode::commandLine);
+        keelbar::HostServices host(keelbar::HostServices::Mode::commandLine);
         const std::vector<std::string> arguments(argv + 2, argv + argc);
-        const int status = keelbar::CLI::run(argv[1], arguments, platform.services(),
-                                             platform.switchLock(), std::cout, std::cerr);
+        const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
+                                             std::cout, std::cerr);
         if (!std::cout.flush()) {
             std::cerr << "keelbar: could not write the listing to standard output\n";
             return keelbar::CLI::failed;

@@ -1,23 +1,13 @@
 #pragma once
-// What a monitoring VPNManager works through beyond its services: the main loop's one-shot
-// timer, the network-change notifications, and the switch lock it shares with other processes.
+// What a monitoring VPNManager works through beyond its services: the main event loop, the
+// network-change notifications, and the switch lock it shares with other processes.
 
 #include <functional>
 
-#include "model/Clock.h"
+#include "model/EventLoop.h"
 #include "model/SwitchLock.h"
 
 namespace keelbar {
-
-// One one-shot timer on the main event loop. It fires also while a menu is open.
-class MainLoopTimer {
-  public:
-    virtual ~MainLoopTimer() = default;
-    // Runs `action` once, `after` from now, replacing whatever was scheduled before.
-    virtual void schedule(Seconds after, std::function<void()> action) = 0;
-    // Forgets the scheduled action, if any.
-    virtual void cancel() = 0;
-};
 
 // Tells of changes to the host's network state (interfaces, IPv4 addresses and routes), in
 // whatever terms the host watches them.
@@ -29,11 +19,11 @@ class NetworkChangeSource {
     virtual bool watch(std::function<void()> changed) = 0;
 };
 
-// What a monitoring VPNManager needs beyond its services: the main loop's one-shot timer,
+// What a monitoring VPNManager needs beyond its services: the main event loop for its timer,
 // the network-change notifications, and the lock its switching decisions share with other
 // Keelbar processes.
 struct MonitorContext {
-    MainLoopTimer& timer;
+    EventLoop& loop;
     NetworkChangeSource& changes;
     SwitchLock& switchLock;
 };

@@ -48,7 +48,7 @@ VPNManager::VPNManager(ServiceContext context, MonitorContext monitor)
     : context_(context), monitor_(monitor) {}
 
 VPNManager::~VPNManager() {
-    if (monitor_) monitor_->timer.cancel();
+    if (monitor_ && timer_) monitor_->loop.cancel(*timer_);
 }
 
 void VPNManager::setMenuIsOpen(bool open) {
@@ -118,7 +118,12 @@ Seconds VPNManager::nextInterval() const {
 
 void VPNManager::scheduleRefresh(Seconds after) {
     assert(monitor_);
-    monitor_->timer.schedule(after, [this] { refresh(); });
+    // One refresh is scheduled at a time: the new one replaces the one before.
+    if (timer_) monitor_->loop.cancel(*timer_);
+    timer_ = monitor_->loop.after(after, [this] {
+        timer_.reset();
+        refresh();
+    });
 }
 
 void VPNManager::startMonitoring() {

@@ -70,6 +70,7 @@ class VPNManager {
 
     ServiceContext context_;
     std::optional<MonitorContext> monitor_;
+    std::optional<EventLoop::TimerID> timer_;
     bool menuIsOpen_ = false;
     std::optional<Pending> pending_;
     bool isMonitoring_ = false;

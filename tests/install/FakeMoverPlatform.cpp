@@ -134,9 +134,18 @@ void FakeMoverPlatform::openApplication(
     completion(openFailure);
 }
 
-void FakeMoverPlatform::onMainQueue(std::function<void()> work) {
+void FakeMoverPlatform::post(std::function<void()> work) {
     log.push_back("main queue");
     mainQueue.push_back(std::move(work));
+}
+
+EventLoop::TimerID FakeMoverPlatform::after(Seconds delay, std::function<void()>) {
+    log.push_back("after " + std::to_string(delay.count()));
+    return 0;
+}
+
+void FakeMoverPlatform::cancel(TimerID) {
+    log.push_back("cancel");
 }
 
 void FakeMoverPlatform::inBackground(std::function<void()> work) {

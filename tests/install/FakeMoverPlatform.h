@@ -16,7 +16,7 @@
 
 namespace keelbar {
 
-class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock {
+class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock, public EventLoop {
   public:
     // Scripted answers.
     std::string executable = "/Users/a/Downloads/Keelbar.app/Contents/MacOS/keelbar";
@@ -39,7 +39,7 @@ class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock 
     std::vector<std::function<void()>> mainQueue;
     std::vector<std::function<void()>> background;
 
-    MoverPlatform platform() { return {*this, *this, *this}; }
+    MoverPlatform platform() { return {*this, *this, *this, *this}; }
     // Runs the queued work, and whatever it queues, until none is left.
     void drain(std::vector<std::function<void()>>& queue);
     std::size_t count(const std::string& entry) const;
@@ -69,7 +69,10 @@ class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock 
     void terminate() override;
     void openApplication(const std::string& bundlePath, const std::vector<std::string>& arguments,
                          std::function<void(std::optional<std::string>)> completion) override;
-    void onMainQueue(std::function<void()> work) override;
+    // The main loop: posted work waits in `mainQueue`; nothing here waits on a delay.
+    void post(std::function<void()> work) override;
+    TimerID after(Seconds delay, std::function<void()> work) override;
+    void cancel(TimerID timer) override;
     void inBackground(std::function<void()> work) override;
 
   private:

@@ -208,14 +208,14 @@ TEST_F(MoverFlow, TheRelaunchCompletionOnlySchedulesItsWork) {
 
 TEST_F(MoverFlow, NoBundleMeansInstalledAndNothingToOffer) {
     fake.executable = "/usr/local/bin/keelbar";
-    MoverInstaller installer(fake, fake, fake);
+    MoverInstaller installer(fake.platform());
     EXPECT_TRUE(installer.isInstalled());
     installer.askToMove();
     EXPECT_TRUE(fake.log.empty());
 }
 
 TEST_F(MoverFlow, TheInstallerAnswersFromTheBundleAndHome) {
-    MoverInstaller installer(fake, fake, fake);
+    MoverInstaller installer(fake.platform());
     EXPECT_FALSE(installer.isInstalled());
     fake.executable = "/Users/a/Applications/Keelbar.app/Contents/MacOS/keelbar";
     EXPECT_TRUE(installer.isInstalled());

@@ -168,7 +168,7 @@ TEST_F(ManagerTest, NotMonitoringSchedulesNothing) {
     idle.refresh();
     idle.setActive(idle.services[0], false);
     idle.setMenuIsOpen(true);
-    EXPECT_TRUE(platform.timer.scheduled.empty());
+    EXPECT_TRUE(platform.loop.scheduled.empty());
     EXPECT_TRUE(idle.menuIsOpen());
 }
 
@@ -177,16 +177,16 @@ TEST_F(ManagerTest, MonitoringWatchesTheNetworkAndRefreshesAtOnce) {
     manager.startMonitoring();
     EXPECT_TRUE(platform.changes.callback);
     EXPECT_EQ(manager.services.size(), 1u);
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
 }
 
 TEST_F(ManagerTest, WithoutAStorePollingStillRuns) {
     platform.changes.available = false;
     manager.startMonitoring();
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
-    platform.timer.fire();
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
+    platform.loop.fire();
     EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
 }
 
 struct IntervalCase {
@@ -206,8 +206,8 @@ TEST_P(Interval, FollowsWhatIsHappening) {
     list({{"Connected", idA, "A"}, {GetParam().status, idB, "B"}});
     manager.startMonitoring();
     if (GetParam().menuOpen) manager.setMenuIsOpen(true);
-    platform.timer.fire();
-    EXPECT_EQ(platform.timer.lastInterval(), GetParam().interval) << GetParam().what;
+    platform.loop.fire();
+    EXPECT_EQ(platform.loop.lastInterval(), GetParam().interval) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,37 +222,37 @@ TEST_F(ManagerTest, PendingAndSwitchesAndTheMenuReschedule) {
     twoUp();
     manager.startMonitoring();
     manager.setActive(named("B"), true);
-    EXPECT_EQ(platform.timer.lastInterval(), 0.5);
-    platform.timer.fire();  // A reads connected again: B still pending, and waiting counts
-    EXPECT_EQ(platform.timer.lastInterval(), 1.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 0.5);
+    platform.loop.fire();  // A reads connected again: B still pending, and waiting counts
+    EXPECT_EQ(platform.loop.lastInterval(), 1.0);
 
     manager.setMenuIsOpen(true);
-    EXPECT_EQ(platform.timer.lastInterval(), 1.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 1.0);
     manager.setMenuIsOpen(false);
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
     manager.setMenuIsOpen(false);  // every write reschedules
-    EXPECT_EQ(platform.timer.scheduled.size(), 6u);
+    EXPECT_EQ(platform.loop.scheduled.size(), 6u);
 }
 
 TEST_F(ManagerTest, ANetworkChangeReplacesTheScheduledRefresh) {
     list({{"Connected", idA, "A"}});
     manager.startMonitoring();
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
     for (int i = 0; i < 10'000; ++i) platform.changes.notify();
-    EXPECT_EQ(platform.timer.lastInterval(), 0.3);
+    EXPECT_EQ(platform.loop.lastInterval(), 0.3);
     EXPECT_EQ(platform.tool.callsOf("list").size(), 1u);  // coalesced: nothing ran yet
-    platform.timer.fire();
+    platform.loop.fire();
     EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
-    EXPECT_EQ(platform.timer.lastInterval(), 5.0);
+    EXPECT_EQ(platform.loop.lastInterval(), 5.0);
 }
 
 TEST_F(ManagerTest, DestroyingTheManagerCancelsItsTimer) {
     {
         VPNManager shortLived{platform.services(), platform.monitor()};
         shortLived.startMonitoring();
-        EXPECT_TRUE(platform.timer.pending);
+        EXPECT_TRUE(platform.loop.pending());
     }
-    EXPECT_FALSE(platform.timer.pending);
+    EXPECT_FALSE(platform.loop.pending());
 }
 
 struct MatchCase {

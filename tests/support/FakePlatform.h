@@ -1,7 +1,8 @@
 #pragma once
 // Fakes of every seam of the connection model, bundled so a test hands out the contexts in
-// one line and drives time, timers and network changes by hand.
+// one line and drives time, the event loop and network changes by hand.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,25 +44,63 @@ class FakeClock : public Clock {
     std::function<void()> onSleep;
 };
 
-class FakeMainLoopTimer : public MainLoopTimer {
+// The main loop driven by hand: posted and delayed work wait until a test runs them.
+class FakeEventLoop : public EventLoop {
   public:
-    void schedule(Seconds after, std::function<void()> action) override {
-        scheduled.push_back(after.count());
-        pending = std::move(action);
+    struct Work {
+        // Zero for posted work.
+        TimerID timer;
+        double delay;
+        std::function<void()> work;
+    };
+
+    void post(std::function<void()> work) override { queued.push_back({0, 0, std::move(work)}); }
+    TimerID after(Seconds delay, std::function<void()> work) override {
+        scheduled.push_back(delay.count());
+        queued.push_back({++lastTimer_, delay.count(), std::move(work)});
+        return lastTimer_;
     }
-    void cancel() override { pending = nullptr; }
-    // Runs the scheduled action, as the main loop would when it is due.
+    void cancel(TimerID timer) override {
+        std::erase_if(queued, [timer](const Work& item) { return item.timer == timer; });
+    }
+
+    // Runs the delayed work waiting now, as the loop would once it is due.
     void fire() {
-        auto action = std::move(pending);
-        pending = nullptr;
-        if (action) action();
+        run([](const Work& item) { return item.timer != 0; });
+    }
+    // Runs all work waiting now; what that work queues waits for the next call.
+    void runAll() {
+        run([](const Work&) { return true; });
+    }
+    bool pending() const {
+        return std::any_of(queued.begin(), queued.end(),
+                           [](const Work& item) { return item.timer != 0; });
+    }
+    // How many waiting pieces of work are due `delay` from when they were queued.
+    std::size_t waiting(double delay) const {
+        return static_cast<std::size_t>(
+            std::count_if(queued.begin(), queued.end(),
+                          [delay](const Work& item) { return item.delay == delay; }));
     }
     std::optional<double> lastInterval() const {
         return scheduled.empty() ? std::nullopt : std::optional(scheduled.back());
     }
 
+    // Every delay asked for, in order.
     std::vector<double> scheduled;
-    std::function<void()> pending;
+    std::vector<Work> queued;
+
+  private:
+    template <typename Predicate>
+    void run(Predicate due) {
+        std::vector<Work> now;
+        std::vector<Work> later;
+        for (auto& item : queued) (due(item) ? now : later).push_back(std::move(item));
+        queued = std::move(later);
+        for (auto& item : now) item.work();
+    }
+
+    TimerID lastTimer_ = 0;
 };
 
 class FakeNetworkChangeSource : public NetworkChangeSource {
@@ -94,13 +133,13 @@ struct FakePlatform {
     FakeToolRunner tool;
     FakeConnectionStarter starter;
     FakeClock clock;
-    FakeMainLoopTimer timer;
+    FakeEventLoop loop;
     FakeNetworkChangeSource changes;
     FakeSwitchLock switchLock;
     ToolBackend backend{tool, starter, clock};
 
     ServiceContext services() { return {backend, clock}; }
-    MonitorContext monitor() { return {timer, changes, switchLock}; }
+    MonitorContext monitor() { return {loop, changes, switchLock}; }
 };
 
 }  // namespace keelbar::testing

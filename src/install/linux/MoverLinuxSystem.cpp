@@ -1,9 +1,5 @@
 #include "install/linux/MoverLinuxSystem.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <ctime>
 
 #include "install/linux/MoverFiles.h"
@@ -11,34 +7,15 @@
 #include "install/linux/MoverProcesses.h"
 #include "install/posix/MoverTools.h"
 #include "install/posix/MoverTranslocation.h"
-#include "main/linux/ExecutablePath.h"
 
 namespace keelbar {
 
-namespace {
-
-std::string withoutTrailingSlash(std::string path) {
-    while (!path.empty() && path.back() == '/') path.pop_back();
-    return path;
-}
-
-}  // namespace
-
 std::string MoverLinuxSystem::executablePath() {
-    return keelbar::executablePath();
+    return executable_.string();
 }
 
 std::string MoverLinuxSystem::homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        return withoutTrailingSlash(home);
-    }
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-        return withoutTrailingSlash(found->pw_dir);
-    }
-    return {};
+    return home_.string();
 }
 
 std::vector<std::string> MoverLinuxSystem::processArguments() {
@@ -54,11 +31,8 @@ bool MoverLinuxSystem::isWritable(const std::string& path) {
 }
 
 std::optional<std::string> MoverLinuxSystem::moveToTrash(const std::string& path) {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const std::string root = dataHome != nullptr && *dataHome == '/'
-                                 ? withoutTrailingSlash(dataHome)
-                                 : homeDirectory() + "/.local/share";
-    return MoverFiles::trash(path, root + "/Trash", std::time(nullptr));
+    if (trash_.empty()) return "There is no trash folder: HOME is not set.";
+    return MoverFiles::trash(path, trash_.string(), std::time(nullptr));
 }
 
 std::optional<std::string> MoverLinuxSystem::moveItem(const std::string& from,

@@ -3,12 +3,19 @@
 // freedesktop.org trash, statvfs and mountinfo for volumes, posix_spawn for tools. There is
 // no privileged script runner here.
 
+#include <filesystem>
+
 #include "install/MoverSystem.h"
 
 namespace keelbar {
 
 class MoverLinuxSystem : public MoverSystem {
   public:
+    // The running executable, the home folder and the trash folder, as the host knows them.
+    MoverLinuxSystem(std::filesystem::path executable, std::filesystem::path home,
+                     std::filesystem::path trash)
+        : executable_(std::move(executable)), home_(std::move(home)), trash_(std::move(trash)) {}
+
     std::string executablePath() override;
     std::string homeDirectory() override;
     std::vector<std::string> processArguments() override;
@@ -26,6 +33,11 @@ class MoverLinuxSystem : public MoverSystem {
     void askToQuit(int processID) override;
     int runTool(const std::string& path, const std::vector<std::string>& arguments) override;
     ScriptOutcome runPrivilegedScript(const std::string& source) override;
+
+  private:
+    std::filesystem::path executable_;
+    std::filesystem::path home_;
+    std::filesystem::path trash_;
 };
 
 }  // namespace keelbar

@@ -72,10 +72,6 @@ void MoverQtDesktop::openApplication(const std::string& bundlePath,
     }
 }
 
-void MoverQtDesktop::onMainQueue(std::function<void()> work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
 void MoverQtDesktop::inBackground(std::function<void()> work) {
     background_.start(std::move(work));
 }

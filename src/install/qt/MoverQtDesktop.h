@@ -22,7 +22,6 @@ class MoverQtDesktop : public MoverDesktop {
     // Starts the bundle's Contents/MacOS/ executable of our own name.
     void openApplication(const std::string& bundlePath, const std::vector<std::string>& arguments,
                          std::function<void(std::optional<std::string>)> completion) override;
-    void onMainQueue(std::function<void()> work) override;
     void inBackground(std::function<void()> work) override;
 
   private:

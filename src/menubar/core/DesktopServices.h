@@ -1,14 +1,11 @@
 #pragma once
-// The desktop services the menu bar works through: settings, the login item, the main
-// thread's queue, alerts and panels, other programs, and the self-installation.
+// The desktop services the menu bar works through: settings, the login item, alerts and
+// panels, and other programs.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "model/Clock.h"
 
 namespace keelbar {
 
@@ -31,14 +28,6 @@ class LoginItem {
     // Each returns the failure's description, or none on success.
     virtual std::optional<std::string> registerApp() = 0;
     virtual std::optional<std::string> unregisterApp() = 0;
-};
-
-// Work for the main thread: at a later turn of the event loop, or after a delay.
-class MainQueue {
-  public:
-    virtual ~MainQueue() = default;
-    virtual void async(std::function<void()> work) = 0;
-    virtual void after(Seconds delay, std::function<void()> work) = 0;
 };
 
 // What a modal alert shows: a message, an informative text and its buttons in order (the
@@ -77,16 +66,6 @@ class ProgramLauncher {
     virtual bool isInstalled(const std::string& program) = 0;
     // False when the program could not be started.
     virtual bool startDetached(const ProgramInvocation& invocation) = 0;
-};
-
-// The launch's view of self-installation: whether the program runs from its install
-// location, the eject a relaunched copy may have been asked for, and the offer to move.
-class Installer {
-  public:
-    virtual ~Installer() = default;
-    virtual bool isInstalled() = 0;
-    virtual void ejectDiskImageIfAsked() = 0;
-    virtual void askToMove() = 0;
 };
 
 }  // namespace keelbar

@@ -2,6 +2,7 @@
 // Everything the menu-bar application is given by its host: the connection model's platform
 // and monitoring, and the seams of the desktop it runs on.
 
+#include "install/Installer.h"
 #include "menubar/core/DesktopServices.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
@@ -14,7 +15,6 @@ struct MenuBarContext {
     UserDefaults& defaults;
     LoginItem& loginItem;
     Installer& installer;
-    MainQueue& mainQueue;
     Dialogs& dialogs;
     ProgramLauncher& programs;
     // The system has a settings pane where menu-bar icons can be switched off.

@@ -65,19 +65,6 @@ int replaceAtomically(const std::filesystem::path& path, const std::string& text
 XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile, std::string program)
     : entryFile_(std::move(entryFile)), program_(std::move(program)) {}
 
-std::filesystem::path XdgAutostartLoginItem::entryFileFor(const char* xdgConfigHome,
-                                                          const char* home) {
-    std::filesystem::path config;
-    if (xdgConfigHome && std::filesystem::path(xdgConfigHome).is_absolute()) {
-        config = xdgConfigHome;
-    } else if (home && std::filesystem::path(home).is_absolute()) {
-        config = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return config / "autostart" / "keelbar.desktop";
-}
-
 LoginItem::Status XdgAutostartLoginItem::status() {
     std::ifstream file(entryFile_);
     if (!file) return Status::notRegistered;

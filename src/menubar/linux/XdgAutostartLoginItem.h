@@ -14,10 +14,6 @@ class XdgAutostartLoginItem : public LoginItem {
   public:
     XdgAutostartLoginItem(std::filesystem::path entryFile, std::string program);
 
-    // $XDG_CONFIG_HOME/autostart/keelbar.desktop, with ~/.config when the variable is unset,
-    // empty or not absolute; empty when neither gives an absolute folder.
-    static std::filesystem::path entryFileFor(const char* xdgConfigHome, const char* home);
-
     Status status() override;
     std::optional<std::string> registerApp() override;
     std::optional<std::string> unregisterApp() override;

@@ -51,12 +51,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     if (duties.scheduleWelcome) {
         defaults_.setBoolean(Preferences::welcomedKey, true);
-        context_.mainQueue.after(Seconds(WelcomeNotice::delaySeconds), [self = QPointer(this)] {
+        context_.monitor.loop.after(Seconds(WelcomeNotice::delaySeconds), [self = QPointer(this)] {
             if (self) self->showWelcome();
         });
     }
     if (duties.offerMove) {
-        context_.mainQueue.async([self = QPointer(this)] {
+        context_.monitor.loop.post([self = QPointer(this)] {
             if (self) self->context_.installer.askToMove();
         });
     }

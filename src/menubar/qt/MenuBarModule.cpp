@@ -1,11 +1,16 @@
 #include "main/MenuBarModule.h"
 
 #include <QApplication>
-#include <QTimer>
 
+#include "install/MoverInstaller.h"
+#include "install/qt/MoverQtDesktop.h"
+#include "main/HostServices.h"
 #include "menubar/qt/AppDelegate.h"
-#include "menubar/qt/MenuBarPlatform.h"
+#include "menubar/qt/QSettingsUserDefaults.h"
 #include "menubar/qt/QtDialogs.h"
+#include "menubar/qt/QtNetworkChangeSource.h"
+#include "menubar/qt/QtProgramLauncher.h"
+#include "model/qt/QtEventLoop.h"
 
 namespace keelbar {
 
@@ -19,20 +24,28 @@ int runMenuBarApplication(int argc, char** argv) {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MenuBarPlatform platform;
+    // The host's services, then the toolkit's. They are destroyed in reverse: the
+    // self-installation's desktop goes before the host's system, since it waits for a
+    // background eject that still uses that system.
+    HostServices host(HostServices::Mode::menuBar);
+    QtEventLoop loop;
+    QtNetworkChangeSource changes(host.backend());
+    QSettingsUserDefaults defaults;
+    QtProgramLauncher programs;
     QtDialogs dialogs;
-    AppDelegate delegate({platform.host.services(),
-                          {platform.timer, platform.changes, platform.host.switchLock()},
-                          platform.defaults,
-                          *platform.loginItem,
-                          platform.installer,
-                          platform.mainQueue,
+    MoverQtDesktop moverDesktop;
+    MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
+    AppDelegate delegate({host.services(),
+                          {loop, changes, host.switchLock()},
+                          defaults,
+                          host.loginItem(),
+                          installer,
                           dialogs,
-                          platform.programs,
-                          MenuBarPlatform::hasMenuBarSettings,
-                          platform.host.choice().kind == BackendChoice::Kind::demo});
+                          programs,
+                          HostServices::hasMenuBarSettings,
+                          host.choice().kind == BackendChoice::Kind::demo});
     // Launching has finished once the event loop runs.
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    loop.post([&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();
 }
 

@@ -7,9 +7,9 @@
 
 namespace keelbar {
 
-NetworkManagerBackend::Options NetworkManagerBackend::defaults(Seconds firstReadWait) {
-    return {systemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS")),
-            ConnectTimeFile::defaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+NetworkManagerBackend::Options NetworkManagerBackend::defaults(Seconds firstReadWait,
+                                                               std::filesystem::path connectTimes) {
+    return {systemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS")), std::move(connectTimes),
             firstReadWait,
             [] { return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now()); }};
 }

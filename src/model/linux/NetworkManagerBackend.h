@@ -47,8 +47,8 @@ class NetworkManagerBackend : public VPNBackend {
         bool synchronous = false;
     };
 
-    // The production values: the system bus, the user's connect-time file, the system clock.
-    static Options defaults(Seconds firstReadWait);
+    // The production values: the system bus, the given connect-time file, the system clock.
+    static Options defaults(Seconds firstReadWait, std::filesystem::path connectTimes);
     // `fromEnvironment` (DBUS_SYSTEM_BUS_ADDRESS) when set and not empty, else the standard
     // socket.
     static std::string systemBusAddress(const char* fromEnvironment);

@@ -270,17 +270,6 @@ std::unordered_set<std::string_view> setOf(const std::vector<std::string>& live)
 
 ConnectTimeFile::ConnectTimeFile(fs::path file) : file_(std::move(file)) {}
 
-fs::path ConnectTimeFile::defaultPath(const char* xdgStateHome, const char* home) {
-    // A relative folder would depend on where the process happens to run, so it counts as none.
-    if (xdgStateHome != nullptr && xdgStateHome[0] == '/') {
-        return fs::path(xdgStateHome) / "keelbar" / "connect-times";
-    }
-    if (home != nullptr && home[0] == '/') {
-        return fs::path(home) / ".local" / "state" / "keelbar" / "connect-times";
-    }
-    return {};
-}
-
 std::optional<TimePoint> ConnectTimeFile::find(const std::string& activePath,
                                                const std::string& uuid) const {
     if (file_.empty()) return std::nullopt;

@@ -14,10 +14,7 @@ namespace keelbar {
 class ConnectTimeFile {
   public:
     explicit ConnectTimeFile(std::filesystem::path file);
-
-    // $XDG_STATE_HOME/keelbar/connect-times when that is an absolute path, else
-    // $HOME/.local/state/keelbar/connect-times; empty when neither is an absolute path.
-    static std::filesystem::path defaultPath(const char* xdgStateHome, const char* home);
+    // An empty path finds nothing and records nothing.
 
     // When the active connection at `activePath`, activating the profile `uuid`, was seen
     // reaching "activated"; none when nobody recorded it (or the file cannot be read).

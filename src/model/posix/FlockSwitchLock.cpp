@@ -16,16 +16,6 @@ FlockSwitchLock::~FlockSwitchLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::filesystem::path FlockSwitchLock::defaultPath(const char* runtimeDir, const char* home) {
-    if (runtimeDir != nullptr && runtimeDir[0] == '/') {
-        return std::filesystem::path(runtimeDir) / "keelbar" / "switch.lock";
-    }
-    if (home != nullptr && home[0] == '/') {
-        return std::filesystem::path(home) / ".local" / "state" / "keelbar" / "switch.lock";
-    }
-    return {};
-}
-
 void FlockSwitchLock::lock() {
     if (file_.empty()) return;
     if (fd_ < 0) {

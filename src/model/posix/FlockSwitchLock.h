@@ -1,6 +1,6 @@
 #pragma once
-// The switch lock as an exclusive flock on a file of the user's: $XDG_RUNTIME_DIR/keelbar/
-// switch.lock, else the state folder's. When the file cannot be opened, locking does nothing.
+// The switch lock as an exclusive flock on a file of the user's. When the file cannot be
+// opened, locking does nothing.
 
 #include <filesystem>
 
@@ -14,10 +14,6 @@ class FlockSwitchLock : public SwitchLock {
     ~FlockSwitchLock() override;
     FlockSwitchLock(const FlockSwitchLock&) = delete;
     FlockSwitchLock& operator=(const FlockSwitchLock&) = delete;
-
-    // $XDG_RUNTIME_DIR/keelbar/switch.lock when that folder is an absolute path, else
-    // $HOME/.local/state/keelbar/switch.lock; empty when neither is known.
-    static std::filesystem::path defaultPath(const char* runtimeDir, const char* home);
 
     void lock() override;
     void unlock() override;

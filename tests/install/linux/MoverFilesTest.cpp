@@ -163,14 +163,17 @@ TEST(MoverTrash, AMissingItemLeavesNoRecord) {
     EXPECT_FALSE(MoverFiles::exists(trash + "/info/nothing.app.trashinfo"));
 }
 
-TEST(MoverTrash, TheSystemUsesTheTrashOfItsDataHome) {
+TEST(MoverTrash, TheSystemUsesTheTrashItIsGiven) {
     TemporaryFolder folder;
-    const std::string item = folder.write("Keelbar.app/x", "x");
-    ::setenv("XDG_DATA_HOME", (folder.path() + "/share").c_str(), 1);
-    MoverLinuxSystem system;
+    folder.write("Keelbar.app/x", "x");
+    MoverLinuxSystem system("/usr/bin/keelbar", folder.path(), folder.path() + "/share/Trash");
     EXPECT_EQ(system.moveToTrash(folder.path() + "/Keelbar.app"), std::nullopt);
-    ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(folder.read("share/Trash/files/Keelbar.app/x"), "x");
+
+    folder.write("Other.app/x", "x");
+    MoverLinuxSystem homeless("/usr/bin/keelbar", "", "");
+    EXPECT_TRUE(homeless.moveToTrash(folder.path() + "/Other.app").has_value());
+    EXPECT_EQ(folder.read("Other.app/x"), "x");
 }
 
 TEST(MoverWritable, IsFalseOnAReadOnlyMountAndTheCopyLeavesNothing) {

@@ -62,18 +62,6 @@ TEST(MoverQtDesktop, AnAlertWithoutButtonsStillHasOneToClose) {
     EXPECT_EQ(shownButtons, 1);
 }
 
-TEST(MoverQtDesktop, MainQueueWorkRunsLaterOnTheMainThread) {
-    MoverQtDesktop desktop;
-    std::thread::id ranOn;
-    desktop.onMainQueue([&] {
-        ranOn = std::this_thread::get_id();
-        QCoreApplication::quit();
-    });
-    EXPECT_EQ(ranOn, std::thread::id{});
-    QCoreApplication::exec();
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-}
-
 TEST(MoverQtDesktop, BackgroundWorkRunsOnAnotherThread) {
     std::promise<std::thread::id> ranOn;
     {

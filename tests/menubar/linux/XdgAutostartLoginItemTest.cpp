@@ -83,27 +83,5 @@ TEST_F(XdgAutostartLoginItemTest, AnUnknownProgramPathIsAnError) {
     EXPECT_FALSE(fs::exists(entry));
 }
 
-struct LocationCase {
-    const char* xdgConfigHome;
-    const char* home;
-    const char* file;
-};
-
-class EntryLocations : public ::testing::TestWithParam<LocationCase> {};
-
-TEST_P(EntryLocations, FollowTheBaseDirectoryRules) {
-    const LocationCase& c = GetParam();
-    EXPECT_EQ(XdgAutostartLoginItem::entryFileFor(c.xdgConfigHome, c.home), fs::path(c.file));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Environments, EntryLocations,
-    ::testing::Values(LocationCase{"/x/conf", "/home/u", "/x/conf/autostart/keelbar.desktop"},
-                      LocationCase{nullptr, "/home/u", "/home/u/.config/autostart/keelbar.desktop"},
-                      LocationCase{"", "/home/u", "/home/u/.config/autostart/keelbar.desktop"},
-                      LocationCase{"rel/conf", "/home/u",
-                                   "/home/u/.config/autostart/keelbar.desktop"},
-                      LocationCase{nullptr, nullptr, ""}, LocationCase{nullptr, "relative", ""}));
-
 }  // namespace
 }  // namespace keelbar

@@ -179,14 +179,14 @@ TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
     threeConfigurations();
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
-    fake.model.timer.scheduled.clear();
+    fake.model.loop.scheduled.clear();
     delegate.menu().popup(QPoint(10, 10));
     EXPECT_TRUE(delegate.manager().menuIsOpen());
     EXPECT_EQ(delegate.rows().size(), 3u);
     delegate.menu().hide();
     EXPECT_FALSE(delegate.manager().menuIsOpen());
     // The refresh before the build plans 1 s (menu still closed: 5 s), then open 1 s, close 5 s.
-    EXPECT_EQ(fake.model.timer.scheduled, (std::vector<double>{5, 1, 5}));
+    EXPECT_EQ(fake.model.loop.scheduled, (std::vector<double>{5, 1, 5}));
 }
 
 TEST_F(AppDelegateFixture, ARowGrowingInTheOpenMenuGrowsTheMenu) {
@@ -226,10 +226,10 @@ TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
         EXPECT_EQ(fake.loginItem.registrations, 1);
         EXPECT_EQ(fake.defaults.writes,
                   (std::vector<std::string>{"didSetUpLoginItem", "welcomed"}));
-        ASSERT_EQ(fake.mainQueue.queued.size(), 1u);
-        EXPECT_EQ(fake.mainQueue.queued.front().delay, 1.0);
+        // The welcome waits a second; nothing else does.
+        EXPECT_EQ(fake.model.loop.waiting(1.0), 1u);
         EXPECT_TRUE(fake.dialogs.alerts.empty());
-        fake.mainQueue.runAll();
+        fake.model.loop.runAll();
         ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
         const AlertContent& alert = fake.dialogs.alerts.front();
         EXPECT_EQ(alert.messageText, "Keelbar is running");
@@ -241,7 +241,7 @@ TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
     AppDelegate second(fake.context());
     second.applicationDidFinishLaunching();
     EXPECT_EQ(fake.loginItem.registrations, 1);
-    EXPECT_TRUE(fake.mainQueue.queued.empty());
+    EXPECT_EQ(fake.model.loop.waiting(1.0), 0u);
     EXPECT_EQ(fake.installer.ejects, 2);
 }
 
@@ -249,7 +249,7 @@ TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
     fake.loginItem.error = "no";
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
-    fake.mainQueue.runAll();
+    fake.model.loop.runAll();
     EXPECT_TRUE(fake.dialogs.errors.empty());
     EXPECT_EQ(fake.defaults.values["didSetUpLoginItem"], true);
     EXPECT_EQ(fake.dialogs.alerts.front().informativeText.find("It opens at login."),
@@ -260,7 +260,7 @@ TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuAtThePointer) {
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 0;
-    fake.mainQueue.runAll();
+    fake.model.loop.runAll();
     EXPECT_TRUE(delegate.menu().isVisible());
     EXPECT_TRUE(delegate.manager().menuIsOpen());
     delegate.menu().hide();
@@ -270,7 +270,7 @@ TEST_F(AppDelegateFixture, ChoosingOKDoesNothingMore) {
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 1;
-    fake.mainQueue.runAll();
+    fake.model.loop.runAll();
     EXPECT_FALSE(delegate.menu().isVisible());
 }
 
@@ -279,7 +279,7 @@ TEST_F(AppDelegateFixture, AProgramNotInstalledOffersTheMoveAndLeavesTheFirstRun
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(fake.installer.moveOffers, 0);
-    fake.mainQueue.runAll();
+    fake.model.loop.runAll();
     EXPECT_EQ(fake.installer.moveOffers, 1);
     EXPECT_EQ(fake.installer.ejects, 0);
     EXPECT_EQ(fake.loginItem.registrations, 0);
@@ -292,7 +292,7 @@ TEST_F(AppDelegateFixture, ScheduledWorkOutlivingTheDelegateDoesNothing) {
         AppDelegate delegate(fake.context());
         delegate.applicationDidFinishLaunching();
     }
-    fake.mainQueue.runAll();
+    fake.model.loop.runAll();
     EXPECT_TRUE(fake.dialogs.alerts.empty());
 }
 

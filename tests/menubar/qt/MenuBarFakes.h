@@ -59,24 +59,6 @@ class FakeInstaller : public Installer {
     int moveOffers = 0;
 };
 
-class FakeMainQueue : public MainQueue {
-  public:
-    struct Work {
-        double delay;
-        std::function<void()> work;
-    };
-    void async(std::function<void()> work) override { queued.push_back({0, std::move(work)}); }
-    void after(Seconds delay, std::function<void()> work) override {
-        queued.push_back({delay.count(), std::move(work)});
-    }
-    void runAll() {
-        auto now = std::move(queued);
-        queued.clear();
-        for (auto& item : now) item.work();
-    }
-    std::vector<Work> queued;
-};
-
 class FakeDialogs : public Dialogs {
   public:
     std::size_t runAlert(const AlertContent& alert) override {
@@ -107,13 +89,12 @@ struct FakeMenuBarPlatform {
     FakeUserDefaults defaults;
     FakeLoginItem loginItem;
     FakeInstaller installer;
-    FakeMainQueue mainQueue;
     FakeDialogs dialogs;
     FakeProgramLauncher programs;
 
     MenuBarContext context() {
-        return {model.services(), model.monitor(), defaults, loginItem, installer,
-                mainQueue,        dialogs,         programs, false};
+        return {model.services(), model.monitor(), defaults, loginItem,
+                installer,        dialogs,         programs, false};
     }
 };
 

@@ -1,4 +1,4 @@
-// A burst of network notifications against the manager and the real Qt one-shot timer: they
+// A burst of network notifications against the manager and the real Qt event loop's timers: they
 // are coalesced into one refresh 0.3 s after the last of them.
 
 #include <gtest/gtest.h>
@@ -8,37 +8,38 @@
 #include <QElapsedTimer>
 #include <vector>
 
-#include "menubar/qt/QtMainLoopTimer.h"
 #include "model/VPNManager.h"
+#include "model/qt/QtEventLoop.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
 namespace {
 
-// The Qt timer, recording what it is asked to do and how often its action really ran.
-class RecordingTimer : public MainLoopTimer {
+// The Qt event loop, recording what it is asked to delay and how often delayed work really ran.
+class RecordingLoop : public EventLoop {
   public:
-    void schedule(Seconds after, std::function<void()> action) override {
-        intervals.push_back(after.count());
-        timer_.schedule(after, [this, action = std::move(action)] {
+    void post(std::function<void()> work) override { loop_.post(std::move(work)); }
+    TimerID after(Seconds delay, std::function<void()> work) override {
+        intervals.push_back(delay.count());
+        return loop_.after(delay, [this, work = std::move(work)] {
             ++fired;
-            action();
+            work();
         });
     }
-    void cancel() override { timer_.cancel(); }
+    void cancel(TimerID timer) override { loop_.cancel(timer); }
 
     std::vector<double> intervals;
     int fired = 0;
 
   private:
-    QtMainLoopTimer timer_;
+    QtEventLoop loop_;
 };
 
 TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
     testing::FakePlatform platform;
     platform.tool.listOutput =
         testing::listLine("Connected", "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D", "Office");
-    RecordingTimer timer;
+    RecordingLoop timer;
     VPNManager manager(platform.services(), {timer, platform.changes, platform.switchLock});
     int redraws = 0;
     manager.onChange = [&] { ++redraws; };

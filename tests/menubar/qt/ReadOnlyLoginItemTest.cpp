@@ -37,8 +37,8 @@ class ReadOnlyLoginItem : public ::testing::Test {
 
     fs::path folder() const { return root / "config" / "autostart"; }
     MenuBarContext context() {
-        return {fake.model.services(), fake.model.monitor(), fake.defaults, *item, fake.installer,
-                fake.mainQueue,        fake.dialogs,         fake.programs, false};
+        return {fake.model.services(), fake.model.monitor(), fake.defaults, *item,
+                fake.installer,        fake.dialogs,         fake.programs, false};
     }
     static QAction* openAtLogin(QMenu& menu) {
         for (QAction* action : menu.actions()) {

@@ -307,35 +307,6 @@ TEST_F(ConnectTimeFileTest, ReadsNoFurtherThanOneMebibyte) {
     EXPECT_EQ(file_.find("/a/b", kUuidA), at(2.5));
 }
 
-struct StateFolder {
-    const char* name;
-    const char* xdgStateHome;
-    const char* home;
-    const char* expected;
-};
-
-class DefaultPaths : public ::testing::TestWithParam<StateFolder> {};
-
-TEST_P(DefaultPaths, FollowTheStateFolderOfTheUser) {
-    const auto& row = GetParam();
-    EXPECT_EQ(ConnectTimeFile::defaultPath(row.xdgStateHome, row.home), fs::path(row.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ConnectTimeFile, DefaultPaths,
-    ::testing::Values(
-        StateFolder{"XdgAbsolute", "/x/state", "/home/u", "/x/state/keelbar/connect-times"},
-        StateFolder{"XdgAbsoluteWithoutHome", "/x/state", nullptr,
-                    "/x/state/keelbar/connect-times"},
-        StateFolder{"XdgRelative", "x/state", "/home/u",
-                    "/home/u/.local/state/keelbar/connect-times"},
-        StateFolder{"XdgEmpty", "", "/home/u", "/home/u/.local/state/keelbar/connect-times"},
-        StateFolder{"XdgUnset", nullptr, "/home/u", "/home/u/.local/state/keelbar/connect-times"},
-        StateFolder{"XdgRelativeHomeUnset", "x/state", nullptr, ""},
-        StateFolder{"NeitherSet", nullptr, nullptr, ""},
-        StateFolder{"HomeRelative", nullptr, "home/u", ""}),
-    [](const auto& row) { return std::string(row.param.name); });
-
 TEST(ConnectTimeFileWithoutPath, FindsNothingAndRecordsNothing) {
     ConnectTimeFile file{fs::path()};
     EXPECT_EQ(file.find(activePath(1), kUuidA), std::nullopt);

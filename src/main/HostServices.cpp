@@ -1,9 +1,11 @@
-#include "main/HostPlatform.h"
+#include "main/HostServices.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "main/linux/ExecutablePath.h"
+#include "install/linux/MoverLinuxSystem.h"
+#include "main/linux/CurrentHostPaths.h"
+#include "menubar/linux/XdgAutostartLoginItem.h"
 #include "model/ToolBackend.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/ToolConnectionStarter.h"
@@ -33,18 +35,24 @@ class MisconfiguredBackend : public VPNBackend {
 };
 
 // The demo stand-in is built and installed beside the executable.
-std::string standinPath() {
-    const std::filesystem::path executable = executablePath();
+std::string standinPath(const std::filesystem::path& executable) {
     return (executable.parent_path() / KEELBAR_STANDIN_FROM_BINDIR).lexically_normal().string();
 }
 
 }  // namespace
 
-HostPlatform::HostPlatform(Mode mode)
-    : choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
+HostServices::HostServices(Mode mode)
+    : paths_(currentHostPaths()),
+      choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
                             std::getenv("KEELBAR_SCUTIL"))),
-      lock_(FlockSwitchLock::defaultPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("HOME"))) {
+      lock_(paths_.switchLock()) {
+    if (mode == Mode::menuBar) {
+        loginItem_ = std::make_unique<XdgAutostartLoginItem>(paths_.autostartEntry(),
+                                                             paths_.executable.string());
+        moverSystem_ =
+            std::make_unique<MoverLinuxSystem>(paths_.executable, paths_.home, paths_.trash());
+    }
     if (choice_.error) {
         backend_ = std::make_unique<MisconfiguredBackend>(*choice_.error);
         return;
@@ -55,16 +63,15 @@ HostPlatform::HostPlatform(Mode mode)
             // A command waits for NetworkManager's first answer so that its listing is right
             // at once; the tray shows "not answered yet" rather than wait on its main thread.
             const bool commandLine = mode == Mode::commandLine;
-            auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0));
+            auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
+                                                           paths_.connectTimes());
             options.synchronous = commandLine;
             backend_ = std::make_unique<NetworkManagerBackend>(std::move(options));
-#else
-            (void)mode;
 #endif
             break;
         }
         case BackendChoice::Kind::demo:
-            choice_.toolPath = standinPath();
+            choice_.toolPath = standinPath(paths_.executable);
             [[fallthrough]];
         case BackendChoice::Kind::tool:
             tool_ = std::make_unique<ProcessToolRunner>(choice_.toolPath);
@@ -74,6 +81,6 @@ HostPlatform::HostPlatform(Mode mode)
     }
 }
 
-HostPlatform::~HostPlatform() = default;
+HostServices::~HostServices() = default;
 
 }  // namespace keelbar

@@ -1,0 +1,43 @@
+#pragma once
+// Where the user's folders and Keelbar's own files are, resolved once per run from the
+// environment by the XDG base-directory rules. An empty path is one that is not known.
+
+#include <filesystem>
+
+namespace keelbar {
+
+// The environment's values as given, null when unset.
+struct HostEnvironment {
+    const char* home = nullptr;
+    const char* xdgConfigHome = nullptr;
+    const char* xdgStateHome = nullptr;
+    const char* xdgDataHome = nullptr;
+    const char* xdgRuntimeDir = nullptr;
+};
+
+struct HostPaths {
+    // The running executable, absolute.
+    std::filesystem::path executable;
+    std::filesystem::path home;
+    // $XDG_CONFIG_HOME, else ~/.config; likewise ~/.local/state and ~/.local/share.
+    std::filesystem::path configHome;
+    std::filesystem::path stateHome;
+    std::filesystem::path dataHome;
+    // $XDG_RUNTIME_DIR: private to the user, gone at logout.
+    std::filesystem::path runtimeDir;
+
+    // The lock one switch decision holds across processes: in the runtime folder, else in
+    // the state folder.
+    std::filesystem::path switchLock() const;
+    // When each connection this user's Keelbar saw come up was connected.
+    std::filesystem::path connectTimes() const;
+    // The XDG autostart entry that opens Keelbar at login.
+    std::filesystem::path autostartEntry() const;
+    // The user's trash folder.
+    std::filesystem::path trash() const;
+};
+
+// Relative values count as unset: they would depend on where the process happens to run.
+HostPaths resolveHostPaths(const HostEnvironment& environment, std::filesystem::path executable);
+
+}  // namespace keelbar

@@ -1,0 +1,58 @@
+#pragma once
+// Every service of the host the program works through, built for this host in one place: its
+// paths, the clock, the back end chosen for this run (NetworkManager, the network tool or the
+// demo stand-in), the switch lock and, for the tray, the login item and the self-installation's
+// system. The toolkit's own services (event loop, settings, dialogs) are the tray module's.
+
+#include <memory>
+
+#include "install/MoverSystem.h"
+#include "main/BackendChoice.h"
+#include "main/HostPaths.h"
+#include "menubar/core/DesktopServices.h"
+#include "model/ServiceContext.h"
+#include "model/ToolRunner.h"
+#include "model/posix/FlockSwitchLock.h"
+#include "model/posix/SystemClock.h"
+
+namespace keelbar {
+
+class HostServices {
+  public:
+    enum class Mode {
+        // One command: reads wait for the back end's answer, switches for its reply.
+        commandLine,
+        // The tray: nothing may block the main thread.
+        menuBar,
+    };
+
+    explicit HostServices(Mode mode);
+    ~HostServices();
+    HostServices(const HostServices&) = delete;
+    HostServices& operator=(const HostServices&) = delete;
+
+    const HostPaths& paths() const { return paths_; }
+    const BackendChoice& choice() const { return choice_; }
+    ServiceContext services() { return {*backend_, clock_}; }
+    VPNBackend& backend() { return *backend_; }
+    SwitchLock& switchLock() { return lock_; }
+    Clock& clock() { return clock_; }
+    // The tray's; they exist only in that mode.
+    LoginItem& loginItem() { return *loginItem_; }
+    MoverSystem& moverSystem() { return *moverSystem_; }
+    // No system settings pane for tray icons exists on this host.
+    static constexpr bool hasMenuBarSettings = false;
+
+  private:
+    HostPaths paths_;
+    BackendChoice choice_;
+    SystemClock clock_;
+    std::unique_ptr<ToolRunner> tool_;
+    std::unique_ptr<ConnectionStarter> starter_;
+    std::unique_ptr<VPNBackend> backend_;
+    FlockSwitchLock lock_;
+    std::unique_ptr<LoginItem> loginItem_;
+    std::unique_ptr<MoverSystem> moverSystem_;
+};
+
+}  // namespace keelbar

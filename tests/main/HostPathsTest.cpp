@@ -1,0 +1,83 @@
+// Where the user's folders and Keelbar's files are, by the XDG base-directory rules: set and
+// absolute values win, relative or empty ones fall back to the home folder, and without an
+// absolute home folder nothing is known.
+
+#include "main/HostPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace keelbar {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderCase {
+    const char* name;
+    const char* variable;
+    const char* home;
+    // The switch lock's file when the variable is the runtime folder, else Keelbar's file in
+    // the folder the variable names.
+    const char* connectTimes;
+    const char* autostartEntry;
+    const char* switchLock;
+};
+
+class XdgFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
+    const FolderCase& c = GetParam();
+    HostEnvironment state{c.home};
+    state.xdgStateHome = c.variable;
+    EXPECT_EQ(resolveHostPaths(state, {}).connectTimes(), fs::path(c.connectTimes));
+
+    HostEnvironment config{c.home};
+    config.xdgConfigHome = c.variable;
+    EXPECT_EQ(resolveHostPaths(config, {}).autostartEntry(), fs::path(c.autostartEntry));
+
+    HostEnvironment runtime{c.home};
+    runtime.xdgRuntimeDir = c.variable;
+    EXPECT_EQ(resolveHostPaths(runtime, {}).switchLock(), fs::path(c.switchLock));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostPaths, XdgFolders,
+    ::testing::Values(
+        FolderCase{"Absolute", "/x/dir", "/home/u", "/x/dir/keelbar/connect-times",
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+        FolderCase{"AbsoluteWithoutHome", "/x/dir", nullptr, "/x/dir/keelbar/connect-times",
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+        FolderCase{"TrailingSlashes", "/x/dir//", "/home/u/", "/x/dir/keelbar/connect-times",
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+        FolderCase{"Relative", "x/dir", "/home/u", "/home/u/.local/state/keelbar/connect-times",
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock"},
+        FolderCase{"Empty", "", "/home/u", "/home/u/.local/state/keelbar/connect-times",
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock"},
+        FolderCase{"Unset", nullptr, "/home/u", "/home/u/.local/state/keelbar/connect-times",
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock"},
+        FolderCase{"RelativeWithoutHome", "x/dir", nullptr, "", "", ""},
+        FolderCase{"NeitherSet", nullptr, nullptr, "", "", ""},
+        FolderCase{"HomeRelative", nullptr, "home/u", "", "", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(HostPaths, KnowTheHomeDataAndTrashFolders) {
+    HostEnvironment environment{"/home/u/"};
+    const HostPaths paths = resolveHostPaths(environment, "/opt/keelbar/bin/keelbar");
+    EXPECT_EQ(paths.home, fs::path("/home/u"));
+    EXPECT_EQ(paths.trash(), fs::path("/home/u/.local/share/Trash"));
+    EXPECT_EQ(paths.executable, fs::path("/opt/keelbar/bin/keelbar"));
+
+    environment.xdgDataHome = "/data";
+    EXPECT_EQ(resolveHostPaths(environment, {}).trash(), fs::path("/data/Trash"));
+}
+
+TEST(HostPaths, ARelativeExecutablePathIsUnknown) {
+    EXPECT_EQ(resolveHostPaths({}, "bin/keelbar").executable, fs::path());
+}
+
+}  // namespace
+}  // namespace keelbar
