@@ -17,10 +17,10 @@
 #include "main/HostServices.h"
 #include "menubar/core/Preferences.h"
 #include "menubar/qt/AppDelegate.h"
-#include "menubar/qt/QSettingsUserDefaults.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
+#include "menubar/qt/QtSettings.h"
 #include "model/ToolBackend.h"
 #include "model/posix/SystemClock.h"
 #include "model/qt/QtEventLoop.h"
@@ -35,12 +35,12 @@ using keelbar::bench::ReplayToolRunner;
 class LaunchedMenu {
   public:
     explicit LaunchedMenu(long count) : tool_(keelbar::bench::manyConfigurations(count)) {
-        defaults_.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
-        defaults_.setBoolean(keelbar::Preferences::welcomedKey, true);
+        settings_.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
+        settings_.setBoolean(keelbar::Preferences::welcomedKey, true);
         delegate_ = std::make_unique<keelbar::AppDelegate>(
             keelbar::MenuBarContext{{backend_, clock_},
                                     {loop_, changes_, host_.switchLock()},
-                                    defaults_,
+                                    settings_,
                                     host_.loginItem(),
                                     installer_,
                                     dialogs_,
@@ -59,7 +59,7 @@ class LaunchedMenu {
     keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar};
     keelbar::QtEventLoop loop_;
     keelbar::QtNetworkChangeSource changes_{backend_};
-    keelbar::QSettingsUserDefaults defaults_;
+    keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;

@@ -85,7 +85,7 @@ std::optional<Entry> parseLine(std::string_view line) {
         if (quote <= open) break;
         bracketOpen = gap;
         if (line[quote] != '"' || quote >= lineBreak) continue;
-        const auto status = vpnStatusFromRawValue(word);
+        const auto status = vpnStatusFromToolWord(word);
         return Entry{std::string(id), std::string(line.substr(open + 1, quote - open - 1)),
                      status.value_or(VPNStatus::invalid)};
     }

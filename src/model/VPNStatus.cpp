@@ -17,14 +17,14 @@ constexpr std::array<std::pair<VPNStatus, std::string_view>, 5> words{{
 
 }  // namespace
 
-std::string_view rawValue(VPNStatus status) {
+std::string_view toolWord(VPNStatus status) {
     for (const auto& [candidate, word] : words) {
         if (candidate == status) return word;
     }
     return "Invalid";
 }
 
-std::optional<VPNStatus> vpnStatusFromRawValue(std::string_view word) {
+std::optional<VPNStatus> vpnStatusFromToolWord(std::string_view word) {
     for (const auto& [status, candidate] : words) {
         if (candidate == word) return status;
     }

@@ -10,9 +10,9 @@ enum class VPNStatus { connected, connecting, disconnecting, disconnected, inval
 
 // The tool's word for a status: "Connected", "Connecting", "Disconnecting", "Disconnected",
 // "Invalid".
-std::string_view rawValue(VPNStatus status);
+std::string_view toolWord(VPNStatus status);
 
 // The status whose word is exactly `word` (case-sensitive), or none.
-std::optional<VPNStatus> vpnStatusFromRawValue(std::string_view word);
+std::optional<VPNStatus> vpnStatusFromToolWord(std::string_view word);
 
 }  // namespace keelbar

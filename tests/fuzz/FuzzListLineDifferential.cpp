@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entry = keelbar::VPNList::parseLine(line);
     if (matched != entry.has_value()) __builtin_trap();
     if (!matched) return 0;
-    const auto status = keelbar::vpnStatusFromRawValue(match[1].str());
+    const auto status = keelbar::vpnStatusFromToolWord(match[1].str());
     if (entry->id != match[2].str() || entry->name != match[3].str() ||
         entry->status != status.value_or(keelbar::VPNStatus::invalid)) {
         __builtin_trap();

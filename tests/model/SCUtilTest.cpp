@@ -56,11 +56,11 @@ TEST(SCUtilRun, AFailedRunKeepsItsReasonAndNoOutput) {
 TEST(VPNStatusWords, RoundTripExactlyAndNothingElseMatches) {
     for (const auto status : {VPNStatus::connected, VPNStatus::connecting, VPNStatus::disconnecting,
                               VPNStatus::disconnected, VPNStatus::invalid}) {
-        EXPECT_EQ(vpnStatusFromRawValue(rawValue(status)), status);
+        EXPECT_EQ(vpnStatusFromToolWord(toolWord(status)), status);
     }
-    EXPECT_EQ(rawValue(VPNStatus::disconnecting), "Disconnecting");
+    EXPECT_EQ(toolWord(VPNStatus::disconnecting), "Disconnecting");
     for (const char* word : {"connected", "Connected ", "", "CONNECTED"}) {
-        EXPECT_EQ(vpnStatusFromRawValue(word), std::nullopt) << word;
+        EXPECT_EQ(vpnStatusFromToolWord(word), std::nullopt) << word;
     }
 }
 

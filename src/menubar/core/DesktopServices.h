@@ -10,9 +10,9 @@
 namespace keelbar {
 
 // The user's persistent settings: boolean values under text keys.
-class UserDefaults {
+class Settings {
   public:
-    virtual ~UserDefaults() = default;
+    virtual ~Settings() = default;
     // The value stored under `key` if it is a boolean; none when absent or of another type.
     virtual std::optional<bool> storedBoolean(const std::string& key) = 0;
     virtual void setBoolean(const std::string& key, bool value) = 0;

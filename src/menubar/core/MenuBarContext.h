@@ -12,7 +12,7 @@ namespace keelbar {
 struct MenuBarContext {
     ServiceContext services;
     MonitorContext monitor;
-    UserDefaults& defaults;
+    Settings& settings;
     LoginItem& loginItem;
     Installer& installer;
     Dialogs& dialogs;

@@ -2,12 +2,12 @@
 
 namespace keelbar::Preferences {
 
-bool showsName(UserDefaults& defaults) {
-    return defaults.storedBoolean(showsNameKey).value_or(true);
+bool showsName(Settings& settings) {
+    return settings.storedBoolean(showsNameKey).value_or(true);
 }
 
-bool flag(UserDefaults& defaults, const char* key) {
-    return defaults.storedBoolean(key).value_or(false);
+bool flag(Settings& settings, const char* key) {
+    return settings.storedBoolean(key).value_or(false);
 }
 
 }  // namespace keelbar::Preferences

@@ -1,5 +1,5 @@
 #pragma once
-// The program's three settings, read and written through the user defaults.
+// The program's three settings, with the value each has when nothing is stored.
 
 #include "menubar/core/DesktopServices.h"
 
@@ -10,8 +10,8 @@ inline constexpr const char* didSetUpLoginItemKey = "didSetUpLoginItem";
 inline constexpr const char* welcomedKey = "welcomed";
 
 // Names beside the shield: true unless a boolean false is stored.
-bool showsName(UserDefaults& defaults);
+bool showsName(Settings& settings);
 // The plain boolean read: false unless a boolean true is stored.
-bool flag(UserDefaults& defaults, const char* key);
+bool flag(Settings& settings, const char* key);
 
 }  // namespace keelbar::Preferences

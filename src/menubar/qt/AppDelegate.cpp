@@ -17,7 +17,7 @@
 namespace keelbar {
 
 AppDelegate::AppDelegate(MenuBarContext context)
-    : context_(context), manager_(context.services, context.monitor), defaults_(context.defaults) {}
+    : context_(context), manager_(context.services, context.monitor), settings_(context.settings) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
@@ -41,16 +41,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     Installer& installer = context_.installer;
     const LaunchDuties duties = launchDuties(
-        installer.isInstalled(), Preferences::flag(defaults_, Preferences::didSetUpLoginItemKey),
-        Preferences::flag(defaults_, Preferences::welcomedKey));
+        installer.isInstalled(), Preferences::flag(settings_, Preferences::didSetUpLoginItemKey),
+        Preferences::flag(settings_, Preferences::welcomedKey));
     if (duties.ejectDiskImage) installer.ejectDiskImageIfAsked();
     if (duties.registerLoginItem) {
         // Marked first, so that a failing registration is not retried at every launch.
-        defaults_.setBoolean(Preferences::didSetUpLoginItemKey, true);
+        settings_.setBoolean(Preferences::didSetUpLoginItemKey, true);
         context_.loginItem.registerApp();
     }
     if (duties.scheduleWelcome) {
-        defaults_.setBoolean(Preferences::welcomedKey, true);
+        settings_.setBoolean(Preferences::welcomedKey, true);
         context_.monitor.loop.after(Seconds(WelcomeNotice::delaySeconds), [self = QPointer(this)] {
             if (self) self->showWelcome();
         });
@@ -67,7 +67,7 @@ void AppDelegate::updateStatusItem() {
 }
 
 bool AppDelegate::showsName() {
-    return Preferences::showsName(defaults_);
+    return Preferences::showsName(settings_);
 }
 
 bool AppDelegate::iconIsVisible() {
@@ -168,7 +168,7 @@ void AppDelegate::menuDidClose() {
 }
 
 void AppDelegate::toggleShowsName() {
-    defaults_.setBoolean(Preferences::showsNameKey, !showsName());
+    settings_.setBoolean(Preferences::showsNameKey, !showsName());
     updateStatusItem();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The menu-bar application: owns the status item, its menu, the VPN manager, the rows of the
-// menu now built and the user defaults; ties them together when launching has finished and
+// menu now built and the settings; ties them together when launching has finished and
 // carries out the menu's commands.
 
 #include <QMenu>
@@ -52,7 +52,7 @@ class AppDelegate : public QObject {
     QMenu menu_;
     VPNManager manager_;
     std::vector<VPNRowView*> rows_;
-    UserDefaults& defaults_;
+    Settings& settings_;
 };
 
 }  // namespace keelbar

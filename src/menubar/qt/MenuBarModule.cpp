@@ -6,10 +6,10 @@
 #include "install/qt/MoverQtDesktop.h"
 #include "main/HostServices.h"
 #include "menubar/qt/AppDelegate.h"
-#include "menubar/qt/QSettingsUserDefaults.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
+#include "menubar/qt/QtSettings.h"
 #include "model/qt/QtEventLoop.h"
 
 namespace keelbar {
@@ -30,14 +30,14 @@ int runMenuBarApplication(int argc, char** argv) {
     HostServices host(HostServices::Mode::menuBar);
     QtEventLoop loop;
     QtNetworkChangeSource changes(host.backend());
-    QSettingsUserDefaults defaults;
+    QtSettings settings;
     QtProgramLauncher programs;
     QtDialogs dialogs;
     MoverQtDesktop moverDesktop;
     MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
     AppDelegate delegate({host.services(),
                           {loop, changes, host.switchLock()},
-                          defaults,
+                          settings,
                           host.loginItem(),
                           installer,
                           dialogs,

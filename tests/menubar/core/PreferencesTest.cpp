@@ -7,7 +7,7 @@
 namespace keelbar {
 namespace {
 
-class MapDefaults : public UserDefaults {
+class MapSettings : public Settings {
   public:
     std::optional<bool> storedBoolean(const std::string& key) override {
         const auto found = values.find(key);
@@ -21,24 +21,24 @@ class MapDefaults : public UserDefaults {
 };
 
 TEST(Preferences, ShowsNameIsTrueUnlessFalseIsStored) {
-    MapDefaults defaults;
-    EXPECT_TRUE(Preferences::showsName(defaults));
-    defaults.values["showsName"] = std::nullopt;
-    EXPECT_TRUE(Preferences::showsName(defaults));
-    defaults.setBoolean("showsName", false);
-    EXPECT_FALSE(Preferences::showsName(defaults));
-    defaults.setBoolean("showsName", true);
-    EXPECT_TRUE(Preferences::showsName(defaults));
+    MapSettings settings;
+    EXPECT_TRUE(Preferences::showsName(settings));
+    settings.values["showsName"] = std::nullopt;
+    EXPECT_TRUE(Preferences::showsName(settings));
+    settings.setBoolean("showsName", false);
+    EXPECT_FALSE(Preferences::showsName(settings));
+    settings.setBoolean("showsName", true);
+    EXPECT_TRUE(Preferences::showsName(settings));
 }
 
 TEST(Preferences, FlagsAreFalseUnlessTrueIsStored) {
-    MapDefaults defaults;
-    EXPECT_FALSE(Preferences::flag(defaults, Preferences::welcomedKey));
-    defaults.values["welcomed"] = std::nullopt;
-    EXPECT_FALSE(Preferences::flag(defaults, Preferences::welcomedKey));
-    defaults.setBoolean("welcomed", true);
-    EXPECT_TRUE(Preferences::flag(defaults, Preferences::welcomedKey));
-    EXPECT_FALSE(Preferences::flag(defaults, Preferences::didSetUpLoginItemKey));
+    MapSettings settings;
+    EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));
+    settings.values["welcomed"] = std::nullopt;
+    EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));
+    settings.setBoolean("welcomed", true);
+    EXPECT_TRUE(Preferences::flag(settings, Preferences::welcomedKey));
+    EXPECT_FALSE(Preferences::flag(settings, Preferences::didSetUpLoginItemKey));
 }
 
 }  // namespace

@@ -113,26 +113,26 @@ TEST_F(AppDelegateFixture, ShowNameTogglesTheStoredValueAndTheTitleAtOnce) {
     EXPECT_TRUE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
     EXPECT_EQ(delegate.statusItem().title(), "Office");
     find(delegate.menu(), "Show Name in Menu Bar")->trigger();
-    EXPECT_EQ(fake.defaults.values["showsName"], false);
+    EXPECT_EQ(fake.settings.values["showsName"], false);
     EXPECT_EQ(delegate.statusItem().title(), "");
     EXPECT_EQ(delegate.statusItem().tray().toolTip(), "VPN connected: Office");
     delegate.menuNeedsUpdate();
     EXPECT_FALSE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
     find(delegate.menu(), "Show Name in Menu Bar")->trigger();
-    EXPECT_EQ(fake.defaults.values["showsName"], true);
+    EXPECT_EQ(fake.settings.values["showsName"], true);
     EXPECT_EQ(delegate.statusItem().title(), "Office");
 }
 
 TEST_F(AppDelegateFixture, ANonBooleanShowsNameCountsAsTrue) {
     threeConfigurations("Connected");
-    fake.defaults.values["showsName"] = std::nullopt;
+    fake.settings.values["showsName"] = std::nullopt;
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.statusItem().title(), "Office");
 }
 
 TEST_F(AppDelegateFixture, OpenAtLoginFollowsTheLoginItemAndSwitchesIt) {
-    fake.defaults.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
     for (const auto status : {LoginItem::Status::notRegistered, LoginItem::Status::requiresApproval,
@@ -151,7 +151,7 @@ TEST_F(AppDelegateFixture, OpenAtLoginFollowsTheLoginItemAndSwitchesIt) {
 }
 
 TEST_F(AppDelegateFixture, AFailedLoginItemChangeShowsTheErrorAlert) {
-    fake.defaults.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
     fake.loginItem.error = "The login item could not be written.";
     AppDelegate delegate(fake.context());
     delegate.applicationDidFinishLaunching();
@@ -224,7 +224,7 @@ TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
         delegate.applicationDidFinishLaunching();
         EXPECT_EQ(fake.installer.ejects, 1);
         EXPECT_EQ(fake.loginItem.registrations, 1);
-        EXPECT_EQ(fake.defaults.writes,
+        EXPECT_EQ(fake.settings.writes,
                   (std::vector<std::string>{"didSetUpLoginItem", "welcomed"}));
         // The welcome waits a second; nothing else does.
         EXPECT_EQ(fake.model.loop.waiting(1.0), 1u);
@@ -251,7 +251,7 @@ TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
     delegate.applicationDidFinishLaunching();
     fake.model.loop.runAll();
     EXPECT_TRUE(fake.dialogs.errors.empty());
-    EXPECT_EQ(fake.defaults.values["didSetUpLoginItem"], true);
+    EXPECT_EQ(fake.settings.values["didSetUpLoginItem"], true);
     EXPECT_EQ(fake.dialogs.alerts.front().informativeText.find("It opens at login."),
               std::string::npos);
 }
@@ -283,7 +283,7 @@ TEST_F(AppDelegateFixture, AProgramNotInstalledOffersTheMoveAndLeavesTheFirstRun
     EXPECT_EQ(fake.installer.moveOffers, 1);
     EXPECT_EQ(fake.installer.ejects, 0);
     EXPECT_EQ(fake.loginItem.registrations, 0);
-    EXPECT_TRUE(fake.defaults.values.empty());
+    EXPECT_TRUE(fake.settings.values.empty());
     EXPECT_TRUE(fake.dialogs.alerts.empty());
 }
 

@@ -13,7 +13,7 @@
 
 namespace keelbar::testing {
 
-class FakeUserDefaults : public UserDefaults {
+class FakeSettings : public Settings {
   public:
     std::optional<bool> storedBoolean(const std::string& key) override {
         const auto found = values.find(key);
@@ -86,14 +86,14 @@ class FakeProgramLauncher : public ProgramLauncher {
 
 struct FakeMenuBarPlatform {
     FakePlatform model;
-    FakeUserDefaults defaults;
+    FakeSettings settings;
     FakeLoginItem loginItem;
     FakeInstaller installer;
     FakeDialogs dialogs;
     FakeProgramLauncher programs;
 
     MenuBarContext context() {
-        return {model.services(), model.monitor(), defaults, loginItem,
+        return {model.services(), model.monitor(), settings, loginItem,
                 installer,        dialogs,         programs, false};
     }
 };

@@ -37,7 +37,7 @@ class ReadOnlyLoginItem : public ::testing::Test {
 
     fs::path folder() const { return root / "config" / "autostart"; }
     MenuBarContext context() {
-        return {fake.model.services(), fake.model.monitor(), fake.defaults, *item,
+        return {fake.model.services(), fake.model.monitor(), fake.settings, *item,
                 fake.installer,        fake.dialogs,         fake.programs, false};
     }
     static QAction* openAtLogin(QMenu& menu) {
@@ -54,7 +54,7 @@ class ReadOnlyLoginItem : public ::testing::Test {
 };
 
 TEST_F(ReadOnlyLoginItem, SwitchingItOnShowsTheReasonAndStaysOff) {
-    fake.defaults.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
     AppDelegate delegate(context());
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
@@ -74,7 +74,7 @@ TEST_F(ReadOnlyLoginItem, TheFirstRunRegistrationFailsWithoutAMessage) {
     AppDelegate delegate(context());
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(fake.dialogs.errors.empty());
-    EXPECT_EQ(fake.defaults.values["didSetUpLoginItem"], true);
+    EXPECT_EQ(fake.settings.values["didSetUpLoginItem"], true);
     EXPECT_EQ(item->status(), LoginItem::Status::notRegistered);
     EXPECT_TRUE(fs::is_empty(folder()));
 }

@@ -178,8 +178,8 @@ TEST_F(RowFixture, AClickOnTheRowAsksForTheOppositeOfIsActiveInEveryState) {
         local.services.push_back(service);
         VPNRowView row(service, local);
         QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(150, 10));
-        EXPECT_EQ(fresh.starter.started.size(), c.asksOn ? 1u : 0u) << rawValue(c.status);
-        EXPECT_EQ(fresh.tool.callsOf("stop").size(), c.asksOn ? 0u : 1u) << rawValue(c.status);
+        EXPECT_EQ(fresh.starter.started.size(), c.asksOn ? 1u : 0u) << toolWord(c.status);
+        EXPECT_EQ(fresh.tool.callsOf("stop").size(), c.asksOn ? 0u : 1u) << toolWord(c.status);
     }
 }
 

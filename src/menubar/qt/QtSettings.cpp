@@ -1,10 +1,10 @@
-#include "menubar/qt/QSettingsUserDefaults.h"
+#include "menubar/qt/QtSettings.h"
 
 namespace keelbar {
 
-QSettingsUserDefaults::QSettingsUserDefaults() : settings_("Keelbar", "Keelbar") {}
+QtSettings::QtSettings() : settings_("Keelbar", "Keelbar") {}
 
-std::optional<bool> QSettingsUserDefaults::storedBoolean(const std::string& key) {
+std::optional<bool> QtSettings::storedBoolean(const std::string& key) {
     settings_.sync();
     const QVariant value = settings_.value(QString::fromStdString(key));
     if (value.typeId() == QMetaType::Bool) return value.toBool();
@@ -16,7 +16,7 @@ std::optional<bool> QSettingsUserDefaults::storedBoolean(const std::string& key)
     return std::nullopt;
 }
 
-void QSettingsUserDefaults::setBoolean(const std::string& key, bool value) {
+void QtSettings::setBoolean(const std::string& key, bool value) {
     settings_.setValue(QString::fromStdString(key), value);
     settings_.sync();
 }

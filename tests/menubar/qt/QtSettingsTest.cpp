@@ -1,4 +1,4 @@
-#include "menubar/qt/QSettingsUserDefaults.h"
+#include "menubar/qt/QtSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,20 @@
 namespace keelbar {
 namespace {
 
-TEST(QSettingsUserDefaults, ReadsBooleansBackAndNothingElse) {
+TEST(QtSettings, ReadsBooleansBackAndNothingElse) {
     {
         QSettings raw("Keelbar", "Keelbar");
         raw.clear();
         raw.setValue("showsName", "maybe");
         raw.setValue("welcomed", 1);
     }
-    QSettingsUserDefaults defaults;
-    EXPECT_EQ(defaults.storedBoolean("showsName"), std::nullopt);
-    EXPECT_EQ(defaults.storedBoolean("welcomed"), std::nullopt);
-    EXPECT_EQ(defaults.storedBoolean("didSetUpLoginItem"), std::nullopt);
-    defaults.setBoolean("showsName", false);
-    defaults.setBoolean("didSetUpLoginItem", true);
-    QSettingsUserDefaults reread;
+    QtSettings settings;
+    EXPECT_EQ(settings.storedBoolean("showsName"), std::nullopt);
+    EXPECT_EQ(settings.storedBoolean("welcomed"), std::nullopt);
+    EXPECT_EQ(settings.storedBoolean("didSetUpLoginItem"), std::nullopt);
+    settings.setBoolean("showsName", false);
+    settings.setBoolean("didSetUpLoginItem", true);
+    QtSettings reread;
     EXPECT_EQ(reread.storedBoolean("showsName"), false);
     EXPECT_EQ(reread.storedBoolean("didSetUpLoginItem"), true);
     // The settings live in the test's own configuration folder.

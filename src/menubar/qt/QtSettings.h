@@ -1,5 +1,5 @@
 #pragma once
-// The user defaults in QSettings for organisation and application "Keelbar". Booleans come
+// The user settings in QSettings for organisation and application "Keelbar". Booleans come
 // back from the settings file as the texts "true" and "false"; anything else is no boolean.
 
 #include <QSettings>
@@ -8,9 +8,9 @@
 
 namespace keelbar {
 
-class QSettingsUserDefaults : public UserDefaults {
+class QtSettings : public Settings {
   public:
-    QSettingsUserDefaults();
+    QtSettings();
     std::optional<bool> storedBoolean(const std::string& key) override;
     void setBoolean(const std::string& key, bool value) override;
 

@@ -1,5 +1,5 @@
 // The settings file as a user may find it after a crash, a full disk or a careless edit: the
-// program still starts with its defaults and writes its keys again.
+// program still starts with its settings and writes its keys again.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "menubar/core/Preferences.h"
-#include "menubar/qt/QSettingsUserDefaults.h"
+#include "menubar/qt/QtSettings.h"
 
 namespace keelbar {
 namespace {
@@ -38,14 +38,14 @@ class CorruptSettingsFile : public ::testing::TestWithParam<CorruptFile> {};
 TEST_P(CorruptSettingsFile, ReadsTheDefaultsAndTakesNewValues) {
     writeSettingsFile(GetParam().contents);
     {
-        QSettingsUserDefaults defaults;
-        EXPECT_TRUE(Preferences::showsName(defaults));
-        EXPECT_FALSE(Preferences::flag(defaults, Preferences::didSetUpLoginItemKey));
-        EXPECT_FALSE(Preferences::flag(defaults, Preferences::welcomedKey));
-        defaults.setBoolean(Preferences::welcomedKey, true);
-        defaults.setBoolean(Preferences::showsNameKey, false);
+        QtSettings settings;
+        EXPECT_TRUE(Preferences::showsName(settings));
+        EXPECT_FALSE(Preferences::flag(settings, Preferences::didSetUpLoginItemKey));
+        EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));
+        settings.setBoolean(Preferences::welcomedKey, true);
+        settings.setBoolean(Preferences::showsNameKey, false);
     }
-    QSettingsUserDefaults reread;
+    QtSettings reread;
     EXPECT_TRUE(Preferences::flag(reread, Preferences::welcomedKey));
     EXPECT_FALSE(Preferences::showsName(reread));
     EXPECT_FALSE(Preferences::flag(reread, Preferences::didSetUpLoginItemKey));
@@ -82,10 +82,10 @@ TEST_P(NonBooleanSettings, ReadAsTheirDefaults) {
     const QByteArray value = GetParam().value;
     writeSettingsFile("[General]\nshowsName=" + value + "\ndidSetUpLoginItem=" + value +
                       "\nwelcomed=" + value + "\n");
-    QSettingsUserDefaults defaults;
-    EXPECT_TRUE(Preferences::showsName(defaults));
-    EXPECT_FALSE(Preferences::flag(defaults, Preferences::didSetUpLoginItemKey));
-    EXPECT_FALSE(Preferences::flag(defaults, Preferences::welcomedKey));
+    QtSettings settings;
+    EXPECT_TRUE(Preferences::showsName(settings));
+    EXPECT_FALSE(Preferences::flag(settings, Preferences::didSetUpLoginItemKey));
+    EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(
