@@ -7,7 +7,7 @@
 
 #include "install/Mover.h"
 #include "install/MoverInstaller.h"
-#include "tests/install/FakeMoverPlatform.h"
+#include "tests/support/FakeMoverPlatform.h"
 
 namespace keelbar {
 namespace {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QWidgetAction>
 
-#include "tests/menubar/qt/MenuBarFakes.h"
+#include "tests/support/FakeMenuBarPlatform.h"
 
 namespace keelbar {
 namespace {

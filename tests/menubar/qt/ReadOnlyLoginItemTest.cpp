@@ -10,7 +10,7 @@
 
 #include "menubar/linux/XdgAutostartLoginItem.h"
 #include "menubar/qt/AppDelegate.h"
-#include "tests/menubar/qt/MenuBarFakes.h"
+#include "tests/support/FakeMenuBarPlatform.h"
 #include "tests/support/TestMount.h"
 
 namespace keelbar {

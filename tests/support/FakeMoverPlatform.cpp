@@ -1,4 +1,4 @@
-#include "tests/install/FakeMoverPlatform.h"
+#include "tests/support/FakeMoverPlatform.h"
 
 #include <algorithm>
 #include <sstream>
