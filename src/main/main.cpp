@@ -1,28 +1,68 @@
-// The program's entry: a command word as the first argument runs the command line, any other
-// start runs the menu-bar application.
+// The program's entry: a command word as the first argument runs the command line, --help and
+// --version answer at once, and any other start runs the menu-bar application when there is
+// a display for it.
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "main/CLI.h"
+#include "main/DisplayPlan.h"
 #include "main/HostServices.h"
 #include "main/MenuBarMode.h"
+#include "main/StartupRequest.h"
+#include "main/Usage.h"
+#include "main/linux/DisplayProbe.h"
 #include "model/posix/Subprocess.h"
 
+namespace {
+
+int writeOut(const std::string& text) {
+    std::cout << text;
+    if (!std::cout.flush()) {
+        std::cerr << "keelbar: could not write to standard output\n";
+        return keelbar::CLI::failed;
+    }
+    return keelbar::CLI::succeeded;
+}
+
+int runCommand(int argc, char** argv) {
+    // Interrupting a command also ends the tool it is running.
+    keelbar::Subprocess::forwardTerminationSignals();
+    keelbar::HostServices host(keelbar::HostServices::Mode::commandLine);
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
+                                         std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::cerr << "keelbar: could not write the listing to standard output\n";
+        return keelbar::CLI::failed;
+    }
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc >= 2 && keelbar::CLI::isCommand(argv[1])) {
-        // Interrupting a command also ends the tool it is running.
-        keelbar::Subprocess::forwardTerminationSignals();
-        keelbar::HostServices host(keelbar::HostServices::Mode::commandLine);
-        const std::vector<std::string> arguments(argv + 2, argv + argc);
-        const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
-                                             std::cout, std::cerr);
-        if (!std::cout.flush()) {
-            std::cerr << "keelbar: could not write the listing to standard output\n";
-            return keelbar::CLI::failed;
-        }
-        return status;
+    switch (keelbar::startupRequest(argc >= 2 ? argv[1] : nullptr)) {
+        case keelbar::StartupRequest::command:
+            return runCommand(argc, argv);
+        case keelbar::StartupRequest::help:
+            return writeOut(keelbar::Usage::helpText());
+        case keelbar::StartupRequest::version:
+            return writeOut(keelbar::Usage::versionText());
+        case keelbar::StartupRequest::menuBar:
+            break;
+    }
+    // Decided before the toolkit is loaded, which would end the process without a display.
+    const char* platform = keelbar::platformOption(argc, argv);
+    const keelbar::DisplayPlan plan =
+        keelbar::displayPlan({platform ? platform : std::getenv("QT_QPA_PLATFORM"),
+                              std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                              std::getenv("WAYLAND_SOCKET"), std::getenv("XDG_RUNTIME_DIR")});
+    if (!keelbar::displayAvailable(plan)) {
+        std::cerr << keelbar::Usage::noDisplayText(plan.description);
+        return keelbar::CLI::failed;
     }
     return keelbar::runMenuBarMode(argc, argv);
 }

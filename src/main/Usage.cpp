@@ -1,0 +1,57 @@
+#include "main/Usage.h"
+
+#include "main/ProgramIdentity.h"
+
+namespace keelbar::Usage {
+
+std::string helpText() {
+    return "Usage: keelbar                       run in the system tray\n"
+           "       keelbar --list                list the VPN configurations\n"
+           "       keelbar --connect NAME...     switch a VPN on and wait for it (up to 60 s)\n"
+           "       keelbar --disconnect NAME...  switch a VPN off and wait for it\n"
+           "       keelbar --toggle NAME...      switch a VPN on if it is off, else off\n"
+           "       keelbar --help | --version\n"
+           "\n"
+           "Switches the VPN configurations the system already holds, one at a time:\n"
+           "switching one on first stops the others. --list, and each switch when it is\n"
+           "done, print one line per configuration: its name, its status and, while\n"
+           "connected, its address, separated by tabs.\n"
+           "\n"
+           "The NAME words are joined with spaces. They pick the configuration whose\n"
+           "identifier (UUID) they are; else the one whose name equals them with the same\n"
+           "case; else the one whose name equals them ignoring case; else the one name\n"
+           "that contains them.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the VPN ended up as asked (always for --list)\n"
+           "  1  it did not: the back end refused or the switch failed (the reason\n"
+           "     follows on standard error), or 60 seconds passed; also a start for the\n"
+           "     tray where no display answers\n"
+           "  2  the words name no single VPN; standard error lists the names there are\n"
+           "  3  the back end cannot be reached: no system bus, NetworkManager not\n"
+           "     running or not answering, or the network tool missing or failing\n"
+           "\n"
+           "Environment:\n"
+           "  KEELBAR_BACKEND          where the VPNs come from: networkmanager, tool or demo\n"
+           "  KEELBAR_SCUTIL           the network tool that KEELBAR_BACKEND=tool runs\n"
+           "                           (an absolute path)\n"
+           "  DBUS_SYSTEM_BUS_ADDRESS  the system bus on which NetworkManager is found\n"
+           "  XDG_CONFIG_HOME          settings and the login item (default ~/.config)\n"
+           "  XDG_STATE_HOME           connect times (default ~/.local/state)\n"
+           "  XDG_RUNTIME_DIR          the lock shared by switching commands\n"
+           "  DISPLAY, WAYLAND_DISPLAY the display the tray runs on\n"
+           "\n"
+           "See keelbar(1) for more.\n";
+}
+
+std::string versionText() {
+    return std::string(ProgramIdentity::executableName) + " " +
+           std::string(ProgramIdentity::version()) + "\n";
+}
+
+std::string noDisplayText(std::string_view why) {
+    return "keelbar: the tray needs a display (X11 or Wayland), but " + std::string(why) +
+           "; --list, --connect, --disconnect and --toggle work without one\n";
+}
+
+}  // namespace keelbar::Usage

@@ -1,0 +1,21 @@
+#pragma once
+// The texts the program answers with before anything starts: the usage, the version, and the
+// line that says the tray has no display.
+
+#include <string>
+#include <string_view>
+
+namespace keelbar::Usage {
+
+// The whole usage text for --help: the commands, how names match, the exit statuses and the
+// environment variables.
+std::string helpText();
+
+// "keelbar 0.1.0" and a line feed.
+std::string versionText();
+
+// One line for standard error: why there is no display, what the tray needs, and that the
+// command words work without one.
+std::string noDisplayText(std::string_view why);
+
+}  // namespace keelbar::Usage
