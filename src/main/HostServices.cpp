@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "install/linux/MoverLinuxSystem.h"
+#include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "menubar/linux/AutostartProgram.h"
+#include "menubar/linux/ProgramLocator.h"
 #include "menubar/linux/XdgAutostartLoginItem.h"
 #include "model/ToolBackend.h"
 #include "model/posix/ProcessToolRunner.h"
@@ -39,6 +42,17 @@ std::string standinPath(const std::filesystem::path& executable) {
     return (executable.parent_path() / KEELBAR_STANDIN_FROM_BINDIR).lexically_normal().string();
 }
 
+// How the login item starts this program: by name where it is installed, else by the path it
+// was started by; a run from the build tree is a development build.
+AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
+    std::error_code ignored;
+    const std::string buildBinDir =
+        std::filesystem::weakly_canonical(KEELBAR_BUILD_BINDIR, ignored).string();
+    const std::string name(ProgramIdentity::executableName);
+    return autostartProgram(locateRunningProgram(executable.string(), name),
+                            {name, KEELBAR_INSTALLED_BINDIR, buildBinDir});
+}
+
 }  // namespace
 
 HostServices::HostServices(Mode mode)
@@ -48,8 +62,9 @@ HostServices::HostServices(Mode mode)
                             std::getenv("KEELBAR_SCUTIL"))),
       lock_(paths_.switchLock()) {
     if (mode == Mode::menuBar) {
-        loginItem_ = std::make_unique<XdgAutostartLoginItem>(paths_.autostartEntry(),
-                                                             paths_.executable.string());
+        loginItem_ = std::make_unique<XdgAutostartLoginItem>(
+            paths_.autostartEntry(), autostartProgramFor(paths_.executable),
+            std::string(ProgramIdentity::applicationId()));
         moverSystem_ =
             std::make_unique<MoverLinuxSystem>(paths_.executable, paths_.home, paths_.trash());
     }

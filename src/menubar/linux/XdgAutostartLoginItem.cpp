@@ -62,25 +62,29 @@ int replaceAtomically(const std::filesystem::path& path, const std::string& text
 
 }  // namespace
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile, std::string program)
-    : entryFile_(std::move(entryFile)), program_(std::move(program)) {}
+XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile,
+                                             AutostartProgram program, std::string iconName)
+    : entryFile_(std::move(entryFile)),
+      program_(std::move(program)),
+      iconName_(std::move(iconName)) {}
 
 LoginItem::Status XdgAutostartLoginItem::status() {
     std::ifstream file(entryFile_);
     if (!file) return Status::notRegistered;
     std::ostringstream text;
     text << file.rdbuf();
-    return DesktopEntry::isHidden(text.str()) ? Status::notRegistered : Status::enabled;
+    return DesktopEntry::isDisabled(text.str()) ? Status::notRegistered : Status::enabled;
 }
 
 std::optional<std::string> XdgAutostartLoginItem::registerApp() {
     if (entryFile_.empty()) return "There is no folder for autostart entries: HOME is not set.";
-    if (program_.empty()) return "The path of the running program is unknown.";
+    if (program_.program.empty()) return "The path of the running program is unknown.";
     if (const int error = makeFolders(entryFile_.parent_path()); error != 0) {
         return failure("The autostart folder could not be created at", entryFile_.parent_path(),
                        error);
     }
-    if (const int error = replaceAtomically(entryFile_, DesktopEntry::autostartEntry(program_));
+    if (const int error =
+            replaceAtomically(entryFile_, DesktopEntry::autostartEntry(program_, iconName_));
         error != 0) {
         return failure("The login item could not be written to", entryFile_, error);
     }

@@ -1,18 +1,21 @@
 #pragma once
 // The login item as a freedesktop.org autostart entry: enabled while the entry exists and is
-// not hidden; registering writes it atomically, unregistering removes it.
+// neither hidden nor switched off; registering writes it atomically, unregistering removes it.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "menubar/core/DesktopServices.h"
+#include "menubar/linux/AutostartProgram.h"
 
 namespace keelbar {
 
 class XdgAutostartLoginItem : public LoginItem {
   public:
-    XdgAutostartLoginItem(std::filesystem::path entryFile, std::string program);
+    // The entry starts `program` and shows the icon named `iconName`.
+    XdgAutostartLoginItem(std::filesystem::path entryFile, AutostartProgram program,
+                          std::string iconName);
 
     Status status() override;
     std::optional<std::string> registerApp() override;
@@ -20,7 +23,8 @@ class XdgAutostartLoginItem : public LoginItem {
 
   private:
     std::filesystem::path entryFile_;
-    std::string program_;
+    AutostartProgram program_;
+    std::string iconName_;
 };
 
 }  // namespace keelbar

@@ -5,7 +5,9 @@
 #include "install/MoverInstaller.h"
 #include "install/qt/MoverQtDesktop.h"
 #include "main/HostServices.h"
+#include "main/ProgramIdentity.h"
 #include "menubar/qt/AppDelegate.h"
+#include "menubar/qt/ApplicationIcon.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
@@ -21,6 +23,11 @@ int runMenuBarApplication(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Keelbar"));
     QApplication::setApplicationName(QStringLiteral("Keelbar"));
     QApplication::setApplicationVersion(QStringLiteral(KEELBAR_VERSION));
+    // The desktop matches the windows to the launcher entry, named after the identifier.
+    const std::string_view id = ProgramIdentity::applicationId();
+    QApplication::setDesktopFileName(
+        QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
+    QApplication::setWindowIcon(applicationIcon());
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -10,7 +10,7 @@ namespace keelbar {
 std::size_t QtDialogs::runAlert(const AlertContent& alert) {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Keelbar"));
-    box.setIcon(QMessageBox::Information);
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64));
     box.setText(QString::fromStdString(alert.messageText));
     box.setInformativeText(QString::fromStdString(alert.informativeText));
     std::vector<QPushButton*> buttons;
@@ -45,6 +45,7 @@ void QtDialogs::showAbout() {
                              "<p align=\"center\">Version %1</p>")
                              .arg(QStringLiteral(KEELBAR_VERSION)) +
                          credits;
+    // The box shows the application's window icon.
     QMessageBox::about(nullptr, QStringLiteral("About Keelbar"), text);
 }
 

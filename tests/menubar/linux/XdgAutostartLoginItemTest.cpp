@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,7 +25,7 @@ class XdgAutostartLoginItemTest : public ::testing::Test {
 };
 
 TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndEnablesIt) {
-    XdgAutostartLoginItem item(entry, "/opt/Keel bar/keelbar");
+    XdgAutostartLoginItem item(entry, {"/opt/Keel bar/keelbar"}, "org.example.Keelbar");
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
@@ -39,15 +41,50 @@ TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndEnablesIt) {
 TEST_F(XdgAutostartLoginItemTest, AHiddenEntryIsOffAndRegisteringReplacesIt) {
     fs::create_directories(entry.parent_path());
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=/old\nHidden=true\n";
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
     EXPECT_EQ(contents().find("/old"), std::string::npos);
 }
 
+TEST_F(XdgAutostartLoginItemTest, AnEntrySwitchedOffForGnomeIsOffAndRegisteringReplacesIt) {
+    fs::create_directories(entry.parent_path());
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=/old\n"
+                            "X-GNOME-Autostart-enabled=false\n";
+    XdgAutostartLoginItem item(entry, {"keelbar", true}, "org.example.Keelbar");
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(item.registerApp(), std::nullopt);
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+    EXPECT_NE(contents().find("\nExec=keelbar\n"), std::string::npos);
+    EXPECT_NE(contents().find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos);
+}
+
+// The entries written for awkward programs read back as valid desktop entries.
+TEST_F(XdgAutostartLoginItemTest, WrittenEntriesPassTheValidator) {
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    const AutostartProgram programs[] = {{"keelbar", true, false},
+                                         {"/usr/bin/keelbar", false, false},
+                                         {"/opt/My \"Apps\"/100% $HOME/keelbar", false, false},
+                                         {"/home/u/src/keel bar/build/bin/keelbar", false, true}};
+    for (const auto& program : programs) {
+        XdgAutostartLoginItem item(entry, program, "org.example.Keelbar");
+        ASSERT_EQ(item.registerApp(), std::nullopt);
+        const std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";
+        FILE* validator = popen(command.c_str(), "r");
+        ASSERT_NE(validator, nullptr);
+        std::string messages;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, validator)) messages += buffer;
+        EXPECT_EQ(pclose(validator), 0) << program.program;
+        EXPECT_EQ(messages, "") << program.program << "\n" << contents();
+    }
+}
+
 TEST_F(XdgAutostartLoginItemTest, UnregisteringRemovesTheEntryAndToleratesItsAbsence) {
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     ASSERT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.unregisterApp(), std::nullopt);
     EXPECT_FALSE(fs::exists(entry));
@@ -59,7 +96,7 @@ TEST_F(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenGivesAnErrorText) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     fs::create_directories(entry.parent_path());
     chmod(entry.parent_path().c_str(), 0500);
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     const auto error = item.registerApp();
     chmod(entry.parent_path().c_str(), 0700);
     ASSERT_TRUE(error.has_value());
@@ -71,14 +108,14 @@ TEST_F(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenGivesAnErrorText) {
 TEST_F(XdgAutostartLoginItemTest, AFileWhereTheFolderShouldBeGivesAnErrorText) {
     fs::create_directories(root / "config");
     std::ofstream(root / "config" / "autostart") << "not a folder";
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     const auto error = item.registerApp();
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
 
 TEST_F(XdgAutostartLoginItemTest, AnUnknownProgramPathIsAnError) {
-    XdgAutostartLoginItem item(entry, "");
+    XdgAutostartLoginItem item(entry, {""}, "org.example.Keelbar");
     EXPECT_TRUE(item.registerApp().has_value());
     EXPECT_FALSE(fs::exists(entry));
 }

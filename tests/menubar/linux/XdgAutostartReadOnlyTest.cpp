@@ -76,7 +76,7 @@ class ReadOnlyAutostart : public ReadOnlyFolder,
 };
 
 TEST_P(ReadOnlyAutostart, RegisteringFailsWithTheReasonAndLeavesNothingBehind) {
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     const auto statusBefore = item.status();
     const auto error = item.registerApp();
     ASSERT_TRUE(error.has_value());
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadOnlyFolder, SwitchingOffAnEnabledEntryFailsAndKeepsIt) {
     prepare("config/autostart", "[Desktop Entry]\nType=Application\nExec=/usr/bin/keelbar\n");
     if (IsSkipped()) return;
-    XdgAutostartLoginItem item(entry, "/usr/bin/keelbar");
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar");
     ASSERT_EQ(item.status(), LoginItem::Status::enabled);
     const auto error = item.unregisterApp();
     ASSERT_TRUE(error.has_value());

@@ -26,7 +26,8 @@ class ReadOnlyLoginItem : public ::testing::Test {
         root = pattern;
         fs::create_directories(folder());
         item = std::make_unique<XdgAutostartLoginItem>(folder() / "keelbar.desktop",
-                                                       "/usr/bin/keelbar");
+                                                       AutostartProgram{"/usr/bin/keelbar"},
+                                                       "org.example.Keelbar");
         mount = TestMount::bindReadOnly(folder().string(), folder().string());
         if (!mount) GTEST_SKIP() << "no right to mount here";
     }

@@ -1,0 +1,11 @@
+#pragma once
+// The program's icon for its windows: the icon theme's, found by the application identifier
+// where the program is installed, else the copy built into the program.
+
+#include <QIcon>
+
+namespace keelbar {
+
+QIcon applicationIcon();
+
+}  // namespace keelbar
