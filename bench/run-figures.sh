@@ -9,6 +9,8 @@
 # folder. The real-NetworkManager figures (run-nm-list-bench.sh, root) and the tray
 # application's idle and soak figures (run-tray-soak.sh, ten minutes) are separate.
 set -u
+# The tools it needs beyond the build's; a machine that cannot install them skips below.
+"$(dirname "$0")/../scripts/deps" bench || echo "could not install the tools of: bench" >&2
 build=${1:?usage: run-figures.sh BUILD_FOLDER [REPETITIONS]}
 build=$(cd "$build" && pwd) || exit 1
 repetitions=${2:-5}

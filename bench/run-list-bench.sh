@@ -8,6 +8,8 @@
 # and the XDG folders are in a temporary folder. Prints hyperfine's report and, per case, the
 # ratio of each mean time to the tool's.
 set -u
+# The tools it needs beyond the build's; a machine that cannot install them skips below.
+"$(dirname "$0")/../scripts/deps" bench || echo "could not install the tools of: bench" >&2
 build=${1:?usage: run-list-bench.sh BUILD_FOLDER [RUNS]}
 build=$(cd "$build" && pwd) || exit 1
 runs=${2:-500}

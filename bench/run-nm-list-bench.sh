@@ -10,6 +10,8 @@
 # report and each mean over nmcli's.
 
 set -u
+# The tools it needs beyond the build's; a machine that cannot install them skips below.
+"$(dirname "$0")/../scripts/deps" bench || echo "could not install the tools of: bench" >&2
 build=${1:?usage: run-nm-list-bench.sh BUILD_FOLDER [RUNS [NM_BUILD_FOLDER]]}
 build=$(cd "$build" && pwd) || exit 1
 runs=${2:-200}

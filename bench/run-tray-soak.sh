@@ -16,6 +16,8 @@
 # Usage: run-tray-soak.sh BUILD_FOLDER [IDLE_SECONDS [SOAK_SECONDS]] (300 and 300 by default).
 # Exits 77 when no display can be made. Everything it writes stays in a temporary folder.
 set -u
+# The tools it needs beyond the build's; a machine that cannot install them skips below.
+"$(dirname "$0")/../scripts/deps" bench tests || echo "could not install the tools of: bench tests" >&2
 build=${1:?usage: run-tray-soak.sh BUILD_FOLDER [IDLE_SECONDS [SOAK_SECONDS]]}
 build=$(cd "$build" && pwd) || exit 1
 idle_seconds=${2:-300}
