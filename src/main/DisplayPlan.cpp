@@ -60,16 +60,10 @@ std::vector<DisplayEndpoint> waylandEndpoints(const char* name, const char* runt
              0}};
 }
 
-std::string quoted(const char* value) {
-    return "\"" + std::string(value) + "\"";
-}
-
 }  // namespace
 
 DisplayPlan displayPlan(const DisplayEnvironment& environment) {
     DisplayPlan plan;
-    bool x11 = false;
-    bool wayland = false;
     if (isSet(environment.platform)) {
         // A list of platforms to try in turn, each with options after a colon.
         std::string_view list = environment.platform;
@@ -81,42 +75,30 @@ DisplayPlan displayPlan(const DisplayEnvironment& environment) {
             platform = platform.substr(0, platform.find(':'));
             if (platform.empty()) continue;
             if (platform == "xcb") {
-                x11 = true;
+                plan.x11 = true;
             } else if (platform.substr(0, 7) == "wayland") {
-                wayland = true;
+                plan.wayland = true;
             } else {
                 plan.needsNoServer = true;
             }
         }
     } else {
-        x11 = isSet(environment.display);
-        wayland = isSet(environment.waylandDisplay);
+        plan.x11 = isSet(environment.display);
+        plan.wayland = isSet(environment.waylandDisplay);
     }
-    if (wayland && isSet(environment.waylandSocket)) plan.needsNoServer = true;
+    if (plan.wayland && isSet(environment.waylandSocket)) plan.needsNoServer = true;
     if (plan.needsNoServer) return plan;
 
-    // Each display named, or the variable that would name it.
-    std::vector<std::string> parts;
-    if (x11 && isSet(environment.display)) {
+    if (plan.x11 && isSet(environment.display)) {
+        plan.display = environment.display;
         plan.endpoints = x11Endpoints(environment.display);
-        parts.push_back("nothing answers at DISPLAY=" + quoted(environment.display));
-    } else if (x11) {
-        parts.emplace_back("DISPLAY is not set");
     }
-    if (wayland) {
+    if (plan.wayland) {
+        if (isSet(environment.waylandDisplay)) plan.waylandDisplay = environment.waylandDisplay;
         for (auto& endpoint :
              waylandEndpoints(environment.waylandDisplay, environment.runtimeDir)) {
             plan.endpoints.push_back(std::move(endpoint));
         }
-        parts.push_back(isSet(environment.waylandDisplay)
-                            ? "nothing answers at WAYLAND_DISPLAY=" +
-                                  quoted(environment.waylandDisplay)
-                            : std::string("nothing answers at wayland-0"));
-    }
-    if (parts.empty()) parts.emplace_back("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) plan.description += ", and ";
-        plan.description += parts[i];
     }
     return plan;
 }

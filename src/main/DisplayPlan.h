@@ -34,8 +34,12 @@ struct DisplayPlan {
     bool needsNoServer = false;
     // Any one of them answering is enough.
     std::vector<DisplayEndpoint> endpoints;
-    // What the environment names, for the message when nothing answers.
-    std::string description;
+    // What was looked for, for the message when nothing answers: an X11 server (at DISPLAY,
+    // empty when unset) and a Wayland compositor (at WAYLAND_DISPLAY, empty for the default).
+    bool x11 = false;
+    std::string display;
+    bool wayland = false;
+    std::string waylandDisplay;
 
     bool operator==(const DisplayPlan&) const = default;
 };

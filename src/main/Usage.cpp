@@ -49,8 +49,22 @@ std::string versionText() {
            std::string(ProgramIdentity::version()) + "\n";
 }
 
-std::string noDisplayText(std::string_view why) {
-    return "keelbar: the tray needs a display (X11 or Wayland), but " + std::string(why) +
+std::string noDisplayText(const DisplayPlan& plan) {
+    std::string why;
+    const auto add = [&why](const std::string& part) {
+        why += (why.empty() ? "" : ", and ") + part;
+    };
+    if (plan.x11) {
+        add(plan.display.empty() ? std::string("DISPLAY is not set")
+                                 : "nothing answers at DISPLAY=\"" + plan.display + "\"");
+    }
+    if (plan.wayland) {
+        add(plan.waylandDisplay.empty()
+                ? std::string("nothing answers at wayland-0")
+                : "nothing answers at WAYLAND_DISPLAY=\"" + plan.waylandDisplay + "\"");
+    }
+    if (why.empty()) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "keelbar: the tray needs a display (X11 or Wayland), but " + why +
            "; --list, --connect, --disconnect and --toggle work without one\n";
 }
 

@@ -3,7 +3,8 @@
 // line that says the tray has no display.
 
 #include <string>
-#include <string_view>
+
+#include "main/DisplayPlan.h"
 
 namespace keelbar::Usage {
 
@@ -14,8 +15,8 @@ std::string helpText();
 // "keelbar 0.1.0" and a line feed.
 std::string versionText();
 
-// One line for standard error: why there is no display, what the tray needs, and that the
-// command words work without one.
-std::string noDisplayText(std::string_view why);
+// One line for standard error when no display of `plan` answers: what was looked for, what
+// the tray needs, and that the command words work without one.
+std::string noDisplayText(const DisplayPlan& plan);
 
 }  // namespace keelbar::Usage

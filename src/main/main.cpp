@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
                               std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                               std::getenv("WAYLAND_SOCKET"), std::getenv("XDG_RUNTIME_DIR")});
     if (!keelbar::displayAvailable(plan)) {
-        std::cerr << keelbar::Usage::noDisplayText(plan.description);
+        std::cerr << keelbar::Usage::noDisplayText(plan);
         return keelbar::CLI::failed;
     }
     return keelbar::runMenuBarMode(argc, argv);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+
+#include "main/Usage.h"
 
 namespace keelbar {
 namespace {
@@ -95,12 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(DisplayPlanDescription, NamesWhatTheEnvironmentSays) {
-    EXPECT_EQ(displayPlan({}).description, "neither DISPLAY nor WAYLAND_DISPLAY is set");
-    EXPECT_EQ(displayPlan({nullptr, ":7"}).description, "nothing answers at DISPLAY=\":7\"");
-    EXPECT_EQ(displayPlan({nullptr, ":7", "wl", nullptr, "/r"}).description,
+TEST(NoDisplayText, NamesWhatWasLookedFor) {
+    const auto why = [](const DisplayEnvironment& environment) {
+        const std::string text = Usage::noDisplayText(displayPlan(environment));
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find("--list, --connect, --disconnect and --toggle work without one"),
+                  std::string::npos);
+        return text.substr(text.find(", but ") + 6, text.find(';') - text.find(", but ") - 6);
+    };
+    EXPECT_EQ(why({}), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_EQ(why({nullptr, ":7"}), "nothing answers at DISPLAY=\":7\"");
+    EXPECT_EQ(why({nullptr, ":7", "wl", nullptr, "/r"}),
               "nothing answers at DISPLAY=\":7\", and nothing answers at WAYLAND_DISPLAY=\"wl\"");
-    EXPECT_EQ(displayPlan({"xcb"}).description, "DISPLAY is not set");
+    EXPECT_EQ(why({"xcb"}), "DISPLAY is not set");
+    EXPECT_EQ(why({"wayland"}), "nothing answers at wayland-0");
 }
 
 TEST(PlatformOption, IsTheWordAfterPlatform) {

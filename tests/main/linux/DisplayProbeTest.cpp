@@ -88,19 +88,25 @@ TEST(DisplayProbe, ATcpPortAnswersWhileSomethingListens) {
     EXPECT_FALSE(displayAnswers({Kind::tcp, "127.0.0.1", port}));
 }
 
+DisplayPlan planOf(bool needsNoServer, std::vector<DisplayEndpoint> endpoints) {
+    DisplayPlan plan;
+    plan.needsNoServer = needsNoServer;
+    plan.endpoints = std::move(endpoints);
+    return plan;
+}
+
 TEST(DisplayProbe, APlanIsAvailableWhenAnyEndpointAnswersOrNoneIsNeeded) {
     TemporaryFolder scratch;
     const std::string path = scratch.path() + "/wayland-0";
     const sockaddr_un address = localAddress(path, false);
     Listener listener(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ASSERT_TRUE(listener.listening());
-    EXPECT_TRUE(displayAvailable(
-        {false,
-         {{Kind::unixSocket, scratch.path() + "/none", 0}, {Kind::unixSocket, path, 0}},
-         ""}));
-    EXPECT_FALSE(displayAvailable({false, {{Kind::unixSocket, scratch.path() + "/none", 0}}, ""}));
-    EXPECT_FALSE(displayAvailable({false, {}, ""}));
-    EXPECT_TRUE(displayAvailable({true, {}, ""}));
+    EXPECT_TRUE(displayAvailable(planOf(
+        false, {{Kind::unixSocket, scratch.path() + "/none", 0}, {Kind::unixSocket, path, 0}})));
+    EXPECT_FALSE(
+        displayAvailable(planOf(false, {{Kind::unixSocket, scratch.path() + "/none", 0}})));
+    EXPECT_FALSE(displayAvailable(planOf(false, {})));
+    EXPECT_TRUE(displayAvailable(planOf(true, {})));
 }
 
 }  // namespace
