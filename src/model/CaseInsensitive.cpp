@@ -1,54 +1,80 @@
 #include "model/CaseInsensitive.h"
 
-#include <algorithm>
 #include <locale>
-#include <string>
+#include <stdexcept>
 
-#include "model/SCUtil.h"
+#include "model/UTF8.h"
 
 namespace keelbar::CaseInsensitive {
 
 namespace {
 
-std::locale unicodeLocale() {
-    try {
-        return std::locale("C.UTF-8");
-    } catch (const std::runtime_error&) {
-        return std::locale::classic();
-    }
+// The locale's lower-case mapping, loaded from the system once per process (loading it reads
+// many files) and kept: the facet answers every later code point from its tables.
+const std::ctype<wchar_t>& lowerCaseMapping() {
+    static const std::locale locale = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    static const auto& mapping = std::use_facet<std::ctype<wchar_t>>(locale);
+    return mapping;
 }
 
-// Decodes `text` (made valid first) and lower-cases every code point.
-std::wstring folded(std::string_view text, const std::ctype<wchar_t>& ctype) {
-    const std::string valid = SCUtil::validUTF8(text);
-    std::wstring result;
-    result.reserve(valid.size());
-    for (std::size_t at = 0; at < valid.size();) {
-        const auto lead = static_cast<unsigned char>(valid[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        auto point = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
-        for (std::size_t i = 1; i < length; ++i) {
-            point = (point << 6) | (static_cast<unsigned char>(valid[at + i]) & 0x3F);
-        }
-        result.push_back(ctype.tolower(static_cast<wchar_t>(point)));
-        at += length;
-    }
-    return result;
+char32_t folded(char32_t point) {
+    // ASCII maps as in every locale, without a call into the facet.
+    if (point < 0x80) return point >= 'A' && point <= 'Z' ? point + ('a' - 'A') : point;
+    return static_cast<char32_t>(lowerCaseMapping().tolower(static_cast<wchar_t>(point)));
 }
+
+// Reads `text` one folded code point at a time.
+class FoldedReader {
+  public:
+    explicit FoldedReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return at_ == text_.size(); }
+    char32_t next() {
+        const UTF8::CodePoint point = UTF8::decode(text_, at_);
+        at_ += point.length;
+        return folded(point.value);
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
-bool equals(std::string_view a, std::string_view b) {
-    const std::locale locale = unicodeLocale();
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
-    return folded(a, ctype) == folded(b, ctype);
+Pattern::Pattern(std::string_view text) {
+    for (FoldedReader reader(text); !reader.atEnd();) folded_.push_back(reader.next());
+    resume_.assign(folded_.size(), 0);
+    for (std::size_t i = 1, matched = 0; i < folded_.size(); ++i) {
+        while (matched > 0 && folded_[i] != folded_[matched]) matched = resume_[matched - 1];
+        if (folded_[i] == folded_[matched]) ++matched;
+        resume_[i] = matched;
+    }
 }
 
-bool contains(std::string_view text, std::string_view part) {
-    if (part.empty()) return false;
-    const std::locale locale = unicodeLocale();
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
-    return folded(text, ctype).find(folded(part, ctype)) != std::wstring::npos;
+bool Pattern::equals(std::string_view text) const {
+    FoldedReader reader(text);
+    for (const char32_t point : folded_) {
+        if (reader.atEnd() || reader.next() != point) return false;
+    }
+    return reader.atEnd();
+}
+
+bool Pattern::isFoundIn(std::string_view text) const {
+    if (folded_.empty()) return false;
+    std::size_t matched = 0;
+    for (FoldedReader reader(text); !reader.atEnd();) {
+        const char32_t point = reader.next();
+        while (matched > 0 && point != folded_[matched]) matched = resume_[matched - 1];
+        if (point == folded_[matched] && ++matched == folded_.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace keelbar::CaseInsensitive

@@ -149,12 +149,12 @@ VPNManager::Lookup VPNManager::lookup(std::string_view query) const {
     if (auto exact = byRule([&](const std::string& name) { return name == query; })) {
         return *exact;
     }
-    if (auto equal =
-            byRule([&](const std::string& name) { return CaseInsensitive::equals(name, query); })) {
+    const CaseInsensitive::Pattern pattern(query);
+    if (auto equal = byRule([&](const std::string& name) { return pattern.equals(name); })) {
         return *equal;
     }
-    if (auto containing = byRule(
-            [&](const std::string& name) { return CaseInsensitive::contains(name, query); })) {
+    if (auto containing =
+            byRule([&](const std::string& name) { return pattern.isFoundIn(name); })) {
         if (containing->service) return *containing;
     }
     return {};
