@@ -1,5 +1,7 @@
 #include "model/SCUtil.h"
 
+#include "model/UTF8.h"
+
 namespace keelbar::SCUtil {
 
 ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments) {
@@ -7,74 +9,29 @@ ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments) {
     if (result.failure) {
         result.output.clear();
     } else {
-        result.output = validUTF8(result.output);
+        makeValidUTF8(result.output);
     }
     return result;
 }
 
-namespace {
+void makeValidUTF8(std::string& bytes) {
+    const std::string_view view = bytes;
+    std::size_t at = UTF8::firstIllFormed(view);
+    if (at == view.size()) return;
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed sequence that starts at `at`, or, when it is ill-formed,
-// the negated length of its maximal ill-formed subpart (at least one byte).
-long sequenceLength(std::string_view bytes, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < length; ++i) {
-        const std::size_t position = at + static_cast<std::size_t>(i);
-        if (position >= bytes.size()) return -i;
-        const auto byte = static_cast<unsigned char>(bytes[position]);
-        const bool inRange = i == 1 ? (byte >= low && byte <= high) : isContinuation(byte);
-        if (!inRange) return -i;
-    }
-    return length;
-}
-
-}  // namespace
-
-std::string validUTF8(std::string_view bytes) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string text;
-    text.reserve(bytes.size());
+    text.reserve(view.size());
     std::size_t clean = 0;  // start of the well-formed run not yet copied
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const long length = sequenceLength(bytes, at);
-        if (length > 0) {
-            at += static_cast<std::size_t>(length);
-            continue;
-        }
-        text.append(bytes.substr(clean, at - clean));
+    while (at < view.size()) {
+        text.append(view.substr(clean, at - clean));
         text.append(replacement);
-        at += static_cast<std::size_t>(-length);
+        at += UTF8::decode(view, at).length;
         clean = at;
+        at += UTF8::firstIllFormed(view.substr(at));
     }
-    text.append(bytes.substr(clean));
-    return text;
+    text.append(view.substr(clean));
+    bytes = std::move(text);
 }
 
 }  // namespace keelbar::SCUtil

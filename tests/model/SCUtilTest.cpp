@@ -18,11 +18,40 @@ struct Utf8Case {
 
 class ValidUTF8 : public ::testing::TestWithParam<Utf8Case> {};
 
+std::string madeValid(std::string bytes) {
+    SCUtil::makeValidUTF8(bytes);
+    return bytes;
+}
+
 TEST_P(ValidUTF8, ReplacesEachMaximalIllFormedSubpart) {
-    EXPECT_EQ(SCUtil::validUTF8(GetParam().bytes), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(madeValid(GetParam().bytes), GetParam().expected) << GetParam().what;
 }
 
 const std::string fffd = "\xEF\xBF\xBD";
+
+TEST(ValidUTF8Text, IsLeftWhereItIs) {
+    std::string text(1 << 20, 'x');
+    text += "· … ’ 😀";
+    const std::string before = text;
+    const char* const storage = text.data();
+    SCUtil::makeValidUTF8(text);
+    EXPECT_EQ(text.data(), storage);
+    EXPECT_EQ(text, before);
+}
+
+TEST(ValidUTF8Text, FindsAFaultAtEveryOffsetOfALongRun) {
+    // ASCII is skipped in words of several bytes; a fault at any offset in or after one is
+    // still found, and so is a well-formed sequence that starts there.
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string bytes(20, 'a');
+        std::string expected = bytes;
+        bytes.replace(at, 1, "\xFF");
+        expected.replace(at, 1, fffd);
+        EXPECT_EQ(madeValid(bytes), expected) << "fault at " << at;
+        bytes.replace(at, 1, "\xC3\xBC");
+        EXPECT_EQ(madeValid(bytes), bytes) << "sequence at " << at;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidUTF8,
