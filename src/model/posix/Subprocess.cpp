@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <utility>
 
 extern char** environ;
 
@@ -113,17 +116,78 @@ int pollTimeout(Clock::duration wait) {
     return static_cast<int>(std::min<decltype(milliseconds)>(milliseconds, INT_MAX));
 }
 
+// Standard output as it arrives, in blocks mapped from the system, each twice the size of
+// the one before up to a bound, so that a short output takes one small block and a long one
+// few. A string grown as the output arrives would hold its old and its new copy at every
+// growth, up to twice the output at once; the blocks are unmapped one by one as they are
+// copied into the one string of the exact size, so the peak is the output and one block.
+// (Blocks from malloc would not do: the allocator keeps freed memory of that size for reuse.)
+class OutputBlocks {
+  public:
+    OutputBlocks() = default;
+    ~OutputBlocks() {
+        for (const Block& block : blocks_) munmap(block.data, block.capacity);
+    }
+    OutputBlocks(const OutputBlocks&) = delete;
+    OutputBlocks& operator=(const OutputBlocks&) = delete;
+
+    std::size_t size() const { return size_; }
+
+    // Where the next read goes, and how many bytes fit there (at least one).
+    std::pair<char*, std::size_t> room() {
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+            const std::size_t capacity =
+                blocks_.empty() ? firstBlock : std::min(blocks_.back().capacity * 2, largestBlock);
+            void* data =
+                mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (data == MAP_FAILED) throw std::bad_alloc();
+            blocks_.push_back({static_cast<char*>(data), capacity, 0});
+        }
+        Block& last = blocks_.back();
+        return {last.data + last.used, last.capacity - last.used};
+    }
+
+    void filled(std::size_t length) {
+        blocks_.back().used += length;
+        size_ += length;
+    }
+
+    // The first `length` bytes (at most size()) in one string; the blocks are given back.
+    std::string take(std::size_t length) {
+        std::string output;
+        output.reserve(length);
+        for (const Block& block : blocks_) {
+            output.append(block.data, std::min(block.used, length - output.size()));
+            munmap(block.data, block.capacity);
+        }
+        blocks_.clear();
+        size_ = 0;
+        return output;
+    }
+
+  private:
+    static constexpr std::size_t firstBlock = std::size_t{64} << 10;
+    static constexpr std::size_t largestBlock = std::size_t{4} << 20;
+
+    struct Block {
+        char* data;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0;
+};
+
 enum class Ending { exited, leftHoldingOutput, pastDeadline, pastCap };
 
 // Reads the child's output (when `outputFd` is open) until the child has exited and the pipe
 // is at its end, or a bound is reached. The child is left unreaped: its zombie keeps its
 // process group's id from being taken by another group until the group has been killed.
 Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_point deadline,
-              std::string& output) {
+              OutputBlocks& output) {
     int exitFd = exitDescriptor(child);
     bool exited = false;
     Ending ending = Ending::exited;
-    char buffer[65536];
     for (;;) {
         if (!exited && exitFd < 0) exited = hasExited(child);
         if (exited && outputFd < 0) break;
@@ -152,12 +216,12 @@ Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_poin
         if (outputFd < 0 || watched[0].revents == 0) continue;
 
         // Reading one byte past the cap tells a full-sized output from a longer one.
-        const std::size_t room = std::min(sizeof buffer - 1, limits.outputCap - output.size()) + 1;
-        const ssize_t length = read(outputFd, buffer, room);
+        const auto [room, fits] = output.room();
+        const ssize_t length =
+            read(outputFd, room, std::min(fits - 1, limits.outputCap - output.size()) + 1);
         if (length > 0) {
-            output.append(buffer, static_cast<std::size_t>(length));
+            output.filled(static_cast<std::size_t>(length));
             if (output.size() > limits.outputCap) {
-                output.resize(limits.outputCap);
                 ending = Ending::pastCap;
                 break;
             }
@@ -255,11 +319,13 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     }
     result.started = true;
 
-    const Ending ending = follow(child, pipeEnds[0], limits, deadline, result.output);
+    OutputBlocks output;
+    const Ending ending = follow(child, pipeEnds[0], limits, deadline, output);
     closeDescriptor(pipeEnds[0]);
     // Processes the child started that no longer hold its output are left running: they were
     // meant to outlive it.
     if (ending != Ending::exited) kill(-child, SIGKILL);
+    result.output = output.take(std::min(output.size(), limits.outputCap));
     pid_t own = child;
     runningGroup.compare_exchange_strong(own, 0);
     const std::optional<int> status = reap(child);

@@ -163,6 +163,13 @@ TEST_F(SubprocessTest, ReadsFiftyMegabytes) {
     EXPECT_EQ(ProcessToolRunner(big).run({}).output.size(), 50'000'000u);
 }
 
+TEST_F(SubprocessTest, ALongOutputComesBackByteForByteInOrder) {
+    // Long enough to be read in many pieces of growing sizes, each line different.
+    std::string expected;
+    for (int i = 1; i <= 3'000'000; ++i) expected += std::to_string(i) + '\n';
+    EXPECT_EQ(ProcessToolRunner(tool("counts", "seq 3000000")).run({}).output, expected);
+}
+
 TEST_F(SubprocessTest, AMillionLineListingIsReadWholeWithinTheDefaultBounds) {
     const std::string line(84, 'x');
     const auto listing = tool("listing", "yes '" + line + "' | head -n 1000000");
