@@ -15,7 +15,9 @@ VPNReading ToolBackend::read() {
         reading.unreachable = *run.failure;
         return reading;
     }
-    for (VPNList::Entry& entry : VPNList::parseList(run.output)) {
+    std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+    reading.configurations.reserve(entries.size());
+    for (VPNList::Entry& entry : entries) {
         reading.configurations.push_back(
             {std::move(entry.id), std::move(entry.name), {}, entry.status, {}});
     }

@@ -76,10 +76,14 @@ void VPNManager::refresh() {
     fresh.reserve(services.size());
     for (VPNConfiguration& entry : reading.configurations) {
         const auto existing = known.find(entry.id);
-        auto service = existing != known.end()
-                           ? existing->second
-                           : std::make_shared<VPNService>(context_, entry.id, entry.name);
-        service->name = std::move(entry.name);
+        std::shared_ptr<VPNService> service;
+        if (existing != known.end()) {
+            service = existing->second;
+            service->name = std::move(entry.name);
+        } else {
+            service =
+                std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
+        }
         service->apply(entry.status, entry.failure);
         fresh.push_back(std::move(service));
     }
