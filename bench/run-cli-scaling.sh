@@ -53,8 +53,8 @@ write_state() {
     }' >"$KEELBAR_STANDIN_STATE"
 }
 
-# Milliseconds, to three places, of the mean of command $2 (from 0) in hyperfine's $1.
-mean_ms() { jq -r --argjson i "$2" '.results[$i].mean * 1e6 | round / 1000' "$1"; }
+# Milliseconds, to three places, of the median of command $2 (from 0) in hyperfine's $1.
+median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 summary=$work/summary.txt
@@ -78,17 +78,18 @@ for n in 1 10 100 1000 10000; do
         --prepare "$standin --nc stop $id" \
         "sh -c '$standin --nc start $id && $standin --nc list && $standin --nc status $id'"
 
-    tool=$(mean_ms "$work/list-$n.json" 0)
-    list=$(mean_ms "$work/list-$n.json" 1)
-    toggle=$(mean_ms "$work/list-$n.json" 2)
-    connect=$(mean_ms "$work/connect-$n.json" 0)
-    alone=$(mean_ms "$work/connect-$n.json" 1)
+    tool=$(median_ms "$work/list-$n.json" 0)
+    list=$(median_ms "$work/list-$n.json" 1)
+    toggle=$(median_ms "$work/list-$n.json" 2)
+    connect=$(median_ms "$work/connect-$n.json" 0)
+    alone=$(median_ms "$work/connect-$n.json" 1)
     printf '%6s | %9s | %9s = %5sx | %9s = %5sx --list | %9s | %9s = %5sx | %s\n' "$n" \
         "$tool" "$list" "$(ratio "$list" "$tool")" "$toggle" "$(ratio "$toggle" "$list")" \
         "$alone" "$connect" "$(ratio "$connect" "$alone")" "$(load)" >>"$summary"
 done
 
-# Peak memory of `keelbar --list` against a tool that prints $1, in kB, and the listing's size.
+# Peak memory of `keelbar --list` against a tool that prints the file $1, next to its size, in
+# the summary as $2.
 peak() {
     printf '#!/bin/sh\nexec cat %s\n' "$1" >"$work/prepared-tool"
     chmod +x "$work/prepared-tool"
@@ -96,8 +97,9 @@ peak() {
         >/dev/null || { echo "keelbar --list failed on $1"; exit 1; }
     rss=$(cat "$work/rss")
     size=$(awk -v bytes="$(wc -c <"$1")" 'BEGIN { printf "%.1f", bytes / 1024 }')
-    printf '%-44s | %11s kB | %9s kB = %7sx\n' "$2" "$size" "$rss" "$(ratio "$rss" "$size")" \
-        >>"$work/memory.txt"
+    times=-
+    [ "$(wc -c <"$1")" -gt 1048576 ] && times="$(ratio "$rss" "$size")x"
+    printf '%-40s | %11s kB | %9s kB = %6s\n' "$2" "$size" "$rss" "$times" >>"$work/memory.txt"
 }
 # A listing of $2 lines in the tool's format, names padded as the tool pads them, each marked
 # with $1: "*" for an enabled service, " " for one that is not.
@@ -120,9 +122,9 @@ peak "$work/many" "1 000 000 configurations"
 rm -f "$work/many"
 
 echo
-echo "== means in ms of $runs runs ($connect_runs for --connect)"
+echo "== medians in ms of $runs runs ($connect_runs for --connect)"
 echo "     N | tool list | keelbar --list    | --toggle nosuch          | tool alone | --connect last    | load"
 cat "$summary"
 echo
-echo "== peak memory of keelbar --list             | listing      | max RSS"
+echo "== peak memory of keelbar --list         |      listing |       max RSS"
 cat "$work/memory.txt"

@@ -35,7 +35,7 @@ in_client nmcli connection delete uuid 0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0 >/de
     { echo "could not delete the second profile"; exit 1; }
 
 load() { uptime | sed 's/.*load average: //'; }
-mean_ms() { jq -r --argjson i "$2" '.results[$i].mean * 1e6 | round / 1000' "$1"; }
+median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Takes the profile $1 (a UUID) down, if it is up, and waits until its tunnel is gone.
 take_down() {
@@ -78,16 +78,16 @@ while ip -4 -o addr show | grep -q \" tun\" && [ \$i -lt 200 ]; do sleep 0.05; i
     take_down "$uuid"
 
     printf '%6s | %9s | %9s = %5sx | %9s = %5sx --list | %9s | %9s = %5sx | %s\n' "$n" \
-        "$(mean_ms "$T/list-$n.json" 0)" "$(mean_ms "$T/list-$n.json" 1)" \
-        "$(ratio "$(mean_ms "$T/list-$n.json" 1)" "$(mean_ms "$T/list-$n.json" 0)")" \
-        "$(mean_ms "$T/list-$n.json" 2)" \
-        "$(ratio "$(mean_ms "$T/list-$n.json" 2)" "$(mean_ms "$T/list-$n.json" 1)")" \
-        "$(mean_ms "$T/connect-$n.json" 1)" "$(mean_ms "$T/connect-$n.json" 0)" \
-        "$(ratio "$(mean_ms "$T/connect-$n.json" 0)" "$(mean_ms "$T/connect-$n.json" 1)")" \
+        "$(median_ms "$T/list-$n.json" 0)" "$(median_ms "$T/list-$n.json" 1)" \
+        "$(ratio "$(median_ms "$T/list-$n.json" 1)" "$(median_ms "$T/list-$n.json" 0)")" \
+        "$(median_ms "$T/list-$n.json" 2)" \
+        "$(ratio "$(median_ms "$T/list-$n.json" 2)" "$(median_ms "$T/list-$n.json" 1)")" \
+        "$(median_ms "$T/connect-$n.json" 1)" "$(median_ms "$T/connect-$n.json" 0)" \
+        "$(ratio "$(median_ms "$T/connect-$n.json" 0)" "$(median_ms "$T/connect-$n.json" 1)")" \
         "$(load)" >>"$summary"
 done
 
 echo
-echo "== means in ms of $runs runs ($connect_runs for --connect)"
+echo "== medians in ms of $runs runs ($connect_runs for --connect)"
 echo "     N | nmcli show | keelbar --list  | --toggle nosuch          | nmcli up  | --connect last    | load"
 cat "$summary"
