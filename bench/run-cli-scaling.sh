@@ -15,6 +15,7 @@
 # Usage: run-cli-scaling.sh BUILD_FOLDER [RUNS [CONNECT_RUNS]] (50 and 10 by default). The
 # stand-in's state, the listings, HOME and the XDG folders are in a temporary folder.
 set -u
+"$(dirname "$0")/../scripts/deps" bench || echo "could not install the tools of: bench" >&2
 build=${1:?usage: run-cli-scaling.sh BUILD_FOLDER [RUNS [CONNECT_RUNS]]}
 build=$(cd "$build" && pwd) || exit 1
 runs=${2:-50}

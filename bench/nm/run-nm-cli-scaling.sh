@@ -14,6 +14,7 @@
 # Stops, saying how many keelbar lists, when it does not list every profile.
 
 set -u
+"$(dirname "$0")/../../scripts/deps" bench || echo "could not install the tools of: bench" >&2
 keelbar=${1:?usage: run-nm-cli-scaling.sh KEELBAR [RUNS [CONNECT_RUNS [LARGEST]]]}
 runs=${2:-20}
 connect_runs=${3:-5}
