@@ -71,6 +71,13 @@ bool isError(sd_bus_message* reply) {
     return sd_bus_message_is_method_error(reply, nullptr) > 0;
 }
 
+// Whether an error reply says the object asked is not there (any more).
+bool isGone(sd_bus_message* reply) {
+    return sd_bus_message_is_method_error(reply, SD_BUS_ERROR_UNKNOWN_OBJECT) > 0 ||
+           sd_bus_message_is_method_error(reply, SD_BUS_ERROR_UNKNOWN_METHOD) > 0 ||
+           sd_bus_message_is_method_error(reply, SD_BUS_ERROR_UNKNOWN_INTERFACE) > 0;
+}
+
 const char* pathOf(sd_bus_message* message) {
     const char* path = sd_bus_message_get_path(message);
     return path != nullptr ? path : "";
@@ -386,7 +393,7 @@ void NMBusWorker::failLoad(std::string why) {
 }
 
 void NMBusWorker::finishLoadIfDone() {
-    if (phase_ != Phase::loading || outstanding_ > 0) return;
+    if (phase_ != Phase::loading || outstanding_ > 0 || !profilesToRead_.empty()) return;
     phase_ = Phase::loaded;
     const auto live = cache_.change([](NMCache& cache) {
         cache.loadFinished();
@@ -401,6 +408,8 @@ void NMBusWorker::newGeneration() {
     ++generation_;
     outstanding_ = 0;
     readsOut_ = 0;
+    profilesToRead_.clear();
+    profileReadsOut_ = 0;
     // What they waited for will not come: they are answered with the cache as it is.
     for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
 }
@@ -581,14 +590,33 @@ void NMBusWorker::replied(Call& call, sd_bus_message* reply) {
 }
 
 void NMBusWorker::readProfile(const std::string& path) {
-    callNM(path.c_str(), profileInterface, "GetSettings", nullptr,
-           [this, path](sd_bus_message* reply) {
-               // A profile removed meanwhile answers with an error; its removal is signalled.
-               if (isError(reply)) return;
-               if (const auto profile = NMMessages::readSettings(reply, path)) {
-                   cache_.change([&](NMCache& cache) { cache.profileRead(*profile); });
-               }
-           });
+    profilesToRead_.push_back(path);
+    readQueuedProfiles();
+}
+
+void NMBusWorker::readQueuedProfiles() {
+    while (profileReadsOut_ < profileReadsAtOnce && !profilesToRead_.empty()) {
+        std::string path = std::move(profilesToRead_.front());
+        profilesToRead_.pop_front();
+        ++profileReadsOut_;
+        callNM(path.c_str(), profileInterface, "GetSettings", nullptr,
+               [this, path](sd_bus_message* reply) {
+                   --profileReadsOut_;
+                   if (isError(reply)) {
+                       // A profile removed meanwhile is no longer there; its removal is
+                       // signalled. Any other refusal leaves the list incomplete, which a
+                       // load must not pass off as whole.
+                       if (!isGone(reply) && phase_ == Phase::loading) {
+                           failLoad("NetworkManager did not give the settings of a profile (" +
+                                    switchFailure(reply, settings_.callTimeout) + ")");
+                           return;
+                       }
+                   } else if (const auto profile = NMMessages::readSettings(reply, path)) {
+                       cache_.change([&](NMCache& cache) { cache.profileRead(*profile); });
+                   }
+                   readQueuedProfiles();
+               });
+    }
 }
 
 void NMBusWorker::readActive(const std::string& path) {

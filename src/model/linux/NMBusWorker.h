@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -93,7 +94,10 @@ class NMBusWorker {
     void replied(Call& call, sd_bus_message* reply);
     static int onReply(sd_bus_message* reply, void* userdata, sd_bus_error* error);
 
+    // Queues the profile's settings to be read; at most `profileReadsAtOnce` are asked at a
+    // time, since the bus refuses a connection more waiting replies than its limit.
     void readProfile(const std::string& path);
+    void readQueuedProfiles();
     void readActive(const std::string& path);
     void readAddresses(const std::string& configPath);
     void listActives(const std::vector<std::string>& paths);
@@ -128,6 +132,9 @@ class NMBusWorker {
     // them to come back.
     std::size_t readsOut_ = 0;
     std::vector<std::shared_ptr<NMAnswer>> settling_;
+    std::deque<std::string> profilesToRead_;
+    std::size_t profileReadsOut_ = 0;
+    static constexpr std::size_t profileReadsAtOnce = 32;
     SteadyClock::time_point deadline_{};
     std::array<Subscription, 7> subscriptions_{};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -119,6 +121,21 @@ TEST_F(NetworkManagerBackendTest, TheFirstReadGivesTheLoadedVPNs) {
     EXPECT_EQ(vpns.details(office), (VPNDetails{"10.8.0.6", std::nullopt}));
     EXPECT_EQ(vpns.details(home), VPNDetails{});
     EXPECT_TRUE(vpns.reportsChanges());
+}
+
+TEST_F(NetworkManagerBackendTest, ManyProfilesAreAllLoadedThoughTheBusLimitsWaitingReplies) {
+    // The bus refuses a connection more than 128 waiting replies; asking for every profile's
+    // settings at once lost all those past the limit.
+    constexpr int added = 600;
+    for (int i = 0; i < added; ++i) {
+        char uuid[37];
+        std::snprintf(uuid, sizeof uuid, "%08X-0000-4000-8000-000000000000", i);
+        nm->addProfile({uuid, "VPN " + std::to_string(i), "wireguard", ""}, false);
+    }
+    auto& vpns = start(true);
+    const VPNReading reading = vpns.read();
+    EXPECT_EQ(reading.unreachable, std::nullopt);
+    EXPECT_EQ(reading.configurations.size(), added + 2u);
 }
 
 TEST_F(NetworkManagerBackendTest, ReadsAreAnsweredFromTheCacheWithoutACall) {
