@@ -41,7 +41,8 @@ std::string sentence(std::string reason) {
 }  // namespace
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
-                                  bool showsName, bool opensAtLogin, const BackendState& backend) {
+                                  bool showsName, bool opensAtLogin, const BackendState& backend,
+                                  DesktopHost host) {
     std::vector<MenuEntry> entries;
     if (backend.isDemo) entries.push_back(notice("Demo configurations, not real VPNs"));
     if (backend.unreachable) {
@@ -58,7 +59,7 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
         }
     }
     entries.push_back(separator());
-    entries.push_back(toggle("Show Name in Menu Bar", MenuCommand::toggleShowsName, showsName));
+    entries.push_back(toggle(showNameTitle(host), MenuCommand::toggleShowsName, showsName));
     entries.push_back(toggle("Open at Login", MenuCommand::toggleLoginItem, opensAtLogin));
     entries.push_back(command("VPN Settings\u2026", MenuCommand::openVPNSettings));
     entries.push_back(separator());

@@ -1,12 +1,14 @@
 #pragma once
 // The items of the status item's menu, top to bottom, for the services of this moment, the
-// "Show Name in Menu Bar" setting, the login item's state and the back end's.
+// "Show Name in Menu Bar" setting, the login item's state and the back end's, in the words of
+// the desktop it runs on.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "menubar/core/HostTexts.h"
 #include "menubar/core/MenuEntry.h"
 #include "model/VPNService.h"
 
@@ -22,6 +24,7 @@ struct BackendState {
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
                                   bool showsName, bool opensAtLogin,
-                                  const BackendState& backend = {});
+                                  const BackendState& backend = {},
+                                  DesktopHost host = DesktopHost::macOS);
 
 }  // namespace keelbar

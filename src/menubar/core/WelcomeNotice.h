@@ -1,11 +1,13 @@
 #pragma once
-// The notice shown once, a second after the first launch: its texts, its buttons in order,
-// and which button, if any, opens the menu at the pointer.
+// The notice shown once, a second after the first launch: its texts in the host's words, its
+// buttons in order, and which button, if any, opens the menu at the pointer.
 
 #include <cstddef>
 #include <optional>
 
 #include "menubar/core/DesktopServices.h"
+#include "menubar/core/HostTexts.h"
+#include "menubar/core/TrayKind.h"
 
 namespace keelbar {
 
@@ -20,7 +22,9 @@ struct WelcomeNotice {
 };
 
 // `menuBarSettingsExist`: the system has a settings pane where menu-bar icons can be switched
-// off. `opensAtLogin`: the login item reads enabled now.
-WelcomeNotice welcomeNotice(bool iconIsVisible, bool menuBarSettingsExist, bool opensAtLogin);
+// off. `opensAtLogin`: the login item reads enabled now. Without any tray the notice says so
+// and tells how to reach the menu all the same.
+WelcomeNotice welcomeNotice(DesktopHost host, IconShown icon, bool menuBarSettingsExist,
+                            bool opensAtLogin);
 
 }  // namespace keelbar

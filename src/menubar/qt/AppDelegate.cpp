@@ -191,9 +191,9 @@ void AppDelegate::openVPNSettings() {
 }
 
 void AppDelegate::showWelcome() {
-    const WelcomeNotice notice =
-        welcomeNotice(iconIsVisible(), context_.hasMenuBarSettings,
-                      context_.loginItem.status() == LoginItem::Status::enabled);
+    const WelcomeNotice notice = welcomeNotice(
+        DesktopHost::linuxDesktop, iconShown(TrayKind::xembed, iconIsVisible()),
+        context_.hasMenuBarSettings, context_.loginItem.status() == LoginItem::Status::enabled);
     const std::size_t answer = context_.dialogs.runAlert(notice.alert);
     if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
 }

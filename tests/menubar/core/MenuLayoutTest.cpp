@@ -119,5 +119,15 @@ TEST(MenuLayout, TheTwoTogglesShowTheirStates) {
     EXPECT_FALSE(find(menuLayout({}, true, true), MenuCommand::showAbout).checkable);
 }
 
+TEST(MenuLayout, OnLinuxTheNamesGoToThePanel) {
+    std::vector<std::string> titles;
+    for (const auto& entry : menuLayout({}, true, false, {}, DesktopHost::linuxDesktop)) {
+        titles.push_back(entry.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "No VPN configurations found", "", "Show Name in Panel", "Open at Login",
+                          "VPN Settings\xE2\x80\xA6", "", "About Keelbar", "Quit Keelbar"}));
+}
+
 }  // namespace
 }  // namespace keelbar

@@ -17,7 +17,7 @@ const std::string hiddenEnd =
     "pointer is.";
 
 TEST(WelcomeNotice, VisibleIconWithLoginItemHasOneOKButton) {
-    const WelcomeNotice notice = welcomeNotice(true, false, true);
+    const WelcomeNotice notice = welcomeNotice(DesktopHost::macOS, IconShown::visible, false, true);
     EXPECT_EQ(notice.alert.messageText, "Keelbar is running");
     EXPECT_EQ(notice.alert.informativeText, visibleText + loginSentence);
     EXPECT_EQ(notice.alert.buttons, std::vector<std::string>{"OK"});
@@ -25,12 +25,16 @@ TEST(WelcomeNotice, VisibleIconWithLoginItemHasOneOKButton) {
 }
 
 TEST(WelcomeNotice, WithoutLoginItemLacksTheLoginSentence) {
-    EXPECT_EQ(welcomeNotice(true, false, false).alert.informativeText, visibleText);
-    EXPECT_EQ(welcomeNotice(false, false, false).alert.informativeText, hiddenStart + hiddenEnd);
+    EXPECT_EQ(
+        welcomeNotice(DesktopHost::macOS, IconShown::visible, false, false).alert.informativeText,
+        visibleText);
+    EXPECT_EQ(
+        welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false).alert.informativeText,
+        hiddenStart + hiddenEnd);
 }
 
 TEST(WelcomeNotice, HiddenIconOffersToShowTheVPNsFirst) {
-    const WelcomeNotice notice = welcomeNotice(false, false, true);
+    const WelcomeNotice notice = welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, true);
     EXPECT_EQ(notice.alert.informativeText, hiddenStart + hiddenEnd + loginSentence);
     EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
     EXPECT_EQ(notice.showsMenuButton, 0u);
@@ -38,9 +42,57 @@ TEST(WelcomeNotice, HiddenIconOffersToShowTheVPNsFirst) {
 
 TEST(WelcomeNotice, MenuBarSettingsAddTheirRemedyBeforeTheFullStop) {
     EXPECT_EQ(
-        welcomeNotice(false, true, false).alert.informativeText,
+        welcomeNotice(DesktopHost::macOS, IconShown::hidden, true, false).alert.informativeText,
         hiddenStart + ", or switch some off in System Settings \xE2\x86\x92 Menu Bar" + hiddenEnd);
-    EXPECT_EQ(welcomeNotice(true, true, false).alert.informativeText, visibleText);
+    EXPECT_EQ(
+        welcomeNotice(DesktopHost::macOS, IconShown::visible, true, false).alert.informativeText,
+        visibleText);
+}
+
+TEST(WelcomeNotice, ATrayWithoutPlaceCountsAsHiddenOnMacOS) {
+    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::noTray, false, false),
+              welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false));
+}
+
+struct LinuxCase {
+    IconShown icon;
+    std::string text;
+    std::vector<std::string> buttons;
+};
+
+TEST(WelcomeNotice, OnLinuxSpeaksOfTheTrayAndHowToReachTheMenu) {
+    const std::vector<LinuxCase> cases{
+        {IconShown::visible,
+         "Click its shield in the system tray to see your VPNs and switch them on or off. The "
+         "shield turns green while a VPN is connected.",
+         {"OK"}},
+        {IconShown::hidden,
+         "Its shield is in the system tray, but the tray does not show it on screen: the panel "
+         "may be too full. To make room, remove items you don't need from the panel.\n\nUntil "
+         "then, start Keelbar again and its menu appears where your pointer is.",
+         {"Show VPNs", "OK"}},
+        {IconShown::noTray,
+         "This desktop has no system tray, so Keelbar's shield cannot be shown. To see your VPNs "
+         "and switch them on or off, start Keelbar again and its menu opens.",
+         {"Show VPNs", "OK"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool settings : {false, true}) {
+            for (const bool login : {false, true}) {
+                const WelcomeNotice notice =
+                    welcomeNotice(DesktopHost::linuxDesktop, c.icon, settings, login);
+                EXPECT_EQ(notice.alert.messageText, "Keelbar is running");
+                EXPECT_EQ(notice.alert.informativeText, c.text + (login ? loginSentence : ""));
+                EXPECT_EQ(notice.alert.buttons, c.buttons);
+                EXPECT_EQ(notice.showsMenuButton,
+                          c.buttons.size() == 2 ? std::optional<std::size_t>(0) : std::nullopt);
+                for (const char* foreign : {"macOS", "camera", "Applications", "menu bar"}) {
+                    EXPECT_EQ(notice.alert.informativeText.find(foreign), std::string::npos)
+                        << foreign;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// What the StatusNotifierItem shows for the status item's look: the themed icon's name, the
+// tooltip, the label beside the icon with its guide, and which of the protocol's change
+// signals a new look calls for.
+
+#include <optional>
+#include <string>
+
+#include "menubar/core/Colours.h"
+#include "menubar/core/StatusItemLook.h"
+
+namespace keelbar {
+
+struct StatusNotifierLook {
+    // The item's fixed identity: hosts remember an item's place by its id.
+    std::string id = "keelbar";
+    std::string title = "Keelbar";
+    std::string category = "SystemServices";
+    std::string status = "Active";
+    // The installed themed shield, or empty when the look's symbol has none.
+    std::string iconName;
+    // What the drawn fallback image shows: the symbol, in its colour or, with none, in a grey
+    // that stands out on light and dark panels alike.
+    std::string symbolName;
+    std::optional<SemanticColour> colour;
+    std::string toolTip;
+    // Beside the icon: the connected names while names are shown, else empty. The guide is the
+    // text whose width the host sets aside for it.
+    std::string label;
+    std::string labelGuide;
+
+    bool operator==(const StatusNotifierLook&) const = default;
+};
+
+// The installed themed icon for a symbol of the status item's look.
+std::string themedIconName(const std::string& symbolName);
+
+StatusNotifierLook statusNotifierLook(const StatusItemLook& look);
+
+// The change signals that tell hosts what to read again; none for what stayed as it was.
+struct StatusNotifierSignals {
+    bool newTitle = false;
+    bool newIcon = false;
+    bool newToolTip = false;
+    bool newStatus = false;
+    bool newLabel = false;
+
+    bool operator==(const StatusNotifierSignals&) const = default;
+};
+
+StatusNotifierSignals signalsFor(const StatusNotifierLook& before, const StatusNotifierLook& after);
+
+}  // namespace keelbar
