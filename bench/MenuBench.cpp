@@ -21,6 +21,7 @@
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
 #include "menubar/qt/QtSettings.h"
+#include "menubar/qt/XEmbedTrayIcon.h"
 #include "model/ToolBackend.h"
 #include "model/posix/SystemClock.h"
 #include "model/qt/QtEventLoop.h"
@@ -45,7 +46,10 @@ class LaunchedMenu {
                                     installer_,
                                     dialogs_,
                                     programs_,
-                                    keelbar::HostServices::hasMenuBarSettings});
+                                    keelbar::HostServices::hasMenuBarSettings,
+                                    false,
+                                    keelbar::HostServices::desktop},
+            tray_);
         delegate_->applicationDidFinishLaunching();
         delegate_->menuNeedsUpdate();
     }
@@ -63,6 +67,7 @@ class LaunchedMenu {
     keelbar::QtProgramLauncher programs_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;
+    keelbar::XEmbedTrayIcon tray_;
     std::unique_ptr<keelbar::AppDelegate> delegate_;
 };
 

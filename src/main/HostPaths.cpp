@@ -43,6 +43,19 @@ fs::path HostPaths::trash() const {
     return under(dataHome, "Trash");
 }
 
+fs::path HostPaths::instanceSocket() const {
+    return under(runtimeDir.empty() ? stateHome : runtimeDir, "keelbar/instance.socket");
+}
+
+fs::path HostPaths::instanceLock() const {
+    return under(runtimeDir.empty() ? stateHome : runtimeDir, "keelbar/instance.lock");
+}
+
+fs::path HostPaths::iconThemes() const {
+    if (executable.empty()) return {};
+    return (executable.parent_path().parent_path() / "share" / "icons").lexically_normal();
+}
+
 HostPaths resolveHostPaths(const HostEnvironment& environment, fs::path executable) {
     HostPaths paths;
     paths.executable = executable.is_absolute() ? std::move(executable) : fs::path();

@@ -35,6 +35,13 @@ struct HostPaths {
     std::filesystem::path autostartEntry() const;
     // The user's trash folder.
     std::filesystem::path trash() const;
+    // Where the running tray application listens for a later start where there is no session
+    // bus, and the lock it holds while it runs: in the runtime folder, else the state folder.
+    std::filesystem::path instanceSocket() const;
+    std::filesystem::path instanceLock() const;
+    // The icon themes installed with the program: share/icons beside its bin folder, in the
+    // build tree as where it is installed.
+    std::filesystem::path iconThemes() const;
 };
 
 // Relative values count as unset: they would depend on where the process happens to run.

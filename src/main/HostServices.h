@@ -10,6 +10,7 @@
 #include "main/BackendChoice.h"
 #include "main/HostPaths.h"
 #include "menubar/core/DesktopServices.h"
+#include "menubar/core/HostTexts.h"
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
 #include "model/posix/FlockSwitchLock.h"
@@ -42,6 +43,8 @@ class HostServices {
     MoverSystem& moverSystem() { return *moverSystem_; }
     // No system settings pane for tray icons exists on this host.
     static constexpr bool hasMenuBarSettings = false;
+    // The texts speak of the system tray and the panel.
+    static constexpr DesktopHost desktop = DesktopHost::linuxDesktop;
 
   private:
     HostPaths paths_;

@@ -38,7 +38,12 @@ TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
 
     HostEnvironment runtime{c.home};
     runtime.xdgRuntimeDir = c.variable;
-    EXPECT_EQ(resolveHostPaths(runtime, {}).switchLock(), fs::path(c.switchLock));
+    const HostPaths inRuntime = resolveHostPaths(runtime, {});
+    EXPECT_EQ(inRuntime.switchLock(), fs::path(c.switchLock));
+    // The single instance's socket and lock live beside the switch lock.
+    const fs::path folder = fs::path(c.switchLock).parent_path();
+    EXPECT_EQ(inRuntime.instanceSocket(), folder.empty() ? fs::path() : folder / "instance.socket");
+    EXPECT_EQ(inRuntime.instanceLock(), folder.empty() ? fs::path() : folder / "instance.lock");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +82,13 @@ TEST(HostPaths, KnowTheHomeDataAndTrashFolders) {
 
 TEST(HostPaths, ARelativeExecutablePathIsUnknown) {
     EXPECT_EQ(resolveHostPaths({}, "bin/keelbar").executable, fs::path());
+    EXPECT_EQ(resolveHostPaths({}, "bin/keelbar").iconThemes(), fs::path());
+}
+
+TEST(HostPaths, TheIconThemesAreInstalledBesideTheBinFolder) {
+    EXPECT_EQ(resolveHostPaths({}, "/usr/bin/keelbar").iconThemes(), fs::path("/usr/share/icons"));
+    EXPECT_EQ(resolveHostPaths({}, "/home/u/src/build/bin/keelbar").iconThemes(),
+              fs::path("/home/u/src/build/share/icons"));
 }
 
 }  // namespace

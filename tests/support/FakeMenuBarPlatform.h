@@ -93,8 +93,8 @@ struct FakeMenuBarPlatform {
     FakeProgramLauncher programs;
 
     MenuBarContext context() {
-        return {model.services(), model.monitor(), settings, loginItem,
-                installer,        dialogs,         programs, false};
+        return {model.services(), model.monitor(), settings, loginItem, installer,
+                dialogs,          programs,        false,    false,     DesktopHost::linuxDesktop};
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "install/Installer.h"
 #include "menubar/core/DesktopServices.h"
+#include "menubar/core/HostTexts.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
 
@@ -21,6 +22,8 @@ struct MenuBarContext {
     bool hasMenuBarSettings = false;
     // The configurations are the demo stand-in's.
     bool isDemo = false;
+    // Whose words the user-visible texts speak.
+    DesktopHost host = DesktopHost::macOS;
 };
 
 }  // namespace keelbar

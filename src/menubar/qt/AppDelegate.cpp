@@ -1,12 +1,13 @@
 #include "menubar/qt/AppDelegate.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QWidgetAction>
 
-#include "menubar/core/IconVisibility.h"
 #include "menubar/core/LaunchDuties.h"
 #include "menubar/core/MenuLayout.h"
 #include "menubar/core/NetworkSettings.h"
@@ -16,8 +17,15 @@
 
 namespace keelbar {
 
-AppDelegate::AppDelegate(MenuBarContext context)
-    : context_(context), manager_(context.services, context.monitor), settings_(context.settings) {}
+AppDelegate::AppDelegate(MenuBarContext context, TrayIcon& tray)
+    : context_(context),
+      tray_(tray),
+      manager_(context.services, context.monitor),
+      settings_(context.settings) {}
+
+AppDelegate::~AppDelegate() {
+    tray_.setListener(nullptr);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
@@ -28,7 +36,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QObject::connect(&menu_, &QMenu::hovered, this, [this] {
         for (auto* row : rows_) row->update();
     });
-    QObject::connect(&statusItem_, &StatusItem::clicked, this, [this] { openMenuFromIcon(); });
+    tray_.setListener(this);
 
     // The handler must be in place before monitoring starts: the first refresh draws the
     // status item through it.
@@ -63,7 +71,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::updateStatusItem() {
-    statusItem_.apply(statusItemLook(manager_.services, showsName(), manager_.unreachable()));
+    tray_.apply(statusItemLook(manager_.services, showsName(), manager_.unreachable()));
+    updateNativeMenu();
+}
+
+void AppDelegate::updateNativeMenu() {
+    if (tray_.kind() != TrayKind::statusNotifier) return;
+    const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
+    const BackendState backend{manager_.unreachable(), context_.isDemo};
+    tray_.setNativeMenu(
+        nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin, backend, context_.host),
+                   nativeIDs_));
 }
 
 bool AppDelegate::showsName() {
@@ -71,15 +89,12 @@ bool AppDelegate::showsName() {
 }
 
 bool AppDelegate::iconIsVisible() {
-    return IconVisibility::iconIsVisible(statusItem_.placement());
+    return tray_.iconIsVisible();
 }
 
 void AppDelegate::showMenu() {
-    if (iconIsVisible()) {
-        menu_.popup(statusItem_.pointUnderIcon());
-    } else {
-        menu_.popup(QCursor::pos());
-    }
+    if (iconIsVisible() && tray_.openMenuAtIcon(menu_)) return;
+    menu_.popup(QCursor::pos());
 }
 
 void AppDelegate::openMenuFromIcon() {
@@ -87,13 +102,7 @@ void AppDelegate::openMenuFromIcon() {
         menu_.close();
         return;
     }
-    // A tray that does not tell where its icon is gets the menu at the pointer, which is on
-    // the icon that was just clicked.
-    if (statusItem_.tray().geometry().isEmpty()) {
-        menu_.popup(QCursor::pos());
-    } else {
-        menu_.popup(statusItem_.pointUnderIcon());
-    }
+    if (!tray_.openMenuAtIcon(menu_)) menu_.popup(QCursor::pos());
 }
 
 void AppDelegate::menuNeedsUpdate() {
@@ -107,7 +116,7 @@ void AppDelegate::menuNeedsUpdate() {
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
     for (const MenuEntry& entry :
-         menuLayout(manager_.services, showsName(), opensAtLogin, backend)) {
+         menuLayout(manager_.services, showsName(), opensAtLogin, backend, context_.host)) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
                 menu_.addSeparator();
@@ -132,30 +141,33 @@ void AppDelegate::menuNeedsUpdate() {
                                      QString::fromStdString(entry.keyEquivalent).toUpper()));
                 }
                 const MenuCommand command = entry.command;
-                QObject::connect(action, &QAction::triggered, this, [this, command] {
-                    switch (command) {
-                        case MenuCommand::toggleShowsName:
-                            toggleShowsName();
-                            break;
-                        case MenuCommand::toggleLoginItem:
-                            toggleLoginItem();
-                            break;
-                        case MenuCommand::openVPNSettings:
-                            openVPNSettings();
-                            break;
-                        case MenuCommand::showAbout:
-                            showAbout();
-                            break;
-                        case MenuCommand::quit:
-                            QCoreApplication::quit();
-                            break;
-                        case MenuCommand::none:
-                            break;
-                    }
-                });
+                QObject::connect(action, &QAction::triggered, this,
+                                 [this, command] { perform(command); });
                 break;
             }
         }
+    }
+}
+
+void AppDelegate::perform(MenuCommand command) {
+    switch (command) {
+        case MenuCommand::toggleShowsName:
+            toggleShowsName();
+            break;
+        case MenuCommand::toggleLoginItem:
+            toggleLoginItem();
+            break;
+        case MenuCommand::openVPNSettings:
+            openVPNSettings();
+            break;
+        case MenuCommand::showAbout:
+            showAbout();
+            break;
+        case MenuCommand::quit:
+            QCoreApplication::quit();
+            break;
+        case MenuCommand::none:
+            break;
     }
 }
 
@@ -177,6 +189,8 @@ void AppDelegate::toggleLoginItem() {
     const auto error =
         item.status() == LoginItem::Status::enabled ? item.unregisterApp() : item.registerApp();
     if (error) context_.dialogs.showError(*error);
+    // The host's menu shows the login item's new state at once.
+    updateNativeMenu();
 }
 
 void AppDelegate::showAbout() {
@@ -192,10 +206,55 @@ void AppDelegate::openVPNSettings() {
 
 void AppDelegate::showWelcome() {
     const WelcomeNotice notice = welcomeNotice(
-        DesktopHost::linuxDesktop, iconShown(TrayKind::xembed, iconIsVisible()),
-        context_.hasMenuBarSettings, context_.loginItem.status() == LoginItem::Status::enabled);
+        context_.host, iconShown(tray_.kind(), iconIsVisible()), context_.hasMenuBarSettings,
+        context_.loginItem.status() == LoginItem::Status::enabled);
     const std::size_t answer = context_.dialogs.runAlert(notice.alert);
     if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
+}
+
+void AppDelegate::trayChanged() {
+    updateStatusItem();
+}
+
+void AppDelegate::trayClicked() {
+    openMenuFromIcon();
+}
+
+void AppDelegate::nativeMenuAboutToShow() {
+    // As for the program's own menu: the states of this moment, read before it shows.
+    manager_.refresh();
+    updateNativeMenu();
+}
+
+void AppDelegate::nativeMenuShown(bool shown) {
+    if (shown) {
+        menuWillOpen();
+    } else {
+        menuDidClose();
+    }
+}
+
+void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
+    const auto action = nativeMenuAction(menu, nativeIDs_, id);
+    if (!action) return;
+    switch (action->kind) {
+        case NativeMenuAction::Kind::toggleService:
+            if (const auto service = manager_.serviceWithID(action->serviceID)) {
+                manager_.toggle(service);
+            }
+            break;
+        case NativeMenuAction::Kind::copyAddress:
+            if (const auto service = manager_.serviceWithID(action->serviceID);
+                service && service->address) {
+                QGuiApplication::clipboard()->setText(QString::fromStdString(*service->address));
+            }
+            break;
+        case NativeMenuAction::Kind::command:
+            perform(action->command);
+            break;
+        case NativeMenuAction::Kind::none:
+            break;
+    }
 }
 
 }  // namespace keelbar

@@ -1,22 +1,24 @@
 #pragma once
-// The menu-bar application: owns the status item, its menu, the VPN manager, the rows of the
-// menu now built and the settings; ties them together when launching has finished and
-// carries out the menu's commands.
+// The menu-bar application: owns the menu, the VPN manager, the rows of the menu now built and
+// the settings, and works through the tray icon it is given; ties them together when launching
+// has finished and carries out the menu's commands, from its own menu or the host's.
 
 #include <QMenu>
 #include <QObject>
 #include <vector>
 
 #include "menubar/core/MenuBarContext.h"
-#include "menubar/qt/StatusItem.h"
+#include "menubar/core/NativeMenu.h"
+#include "menubar/qt/TrayIcon.h"
 #include "menubar/qt/VPNRowView.h"
 #include "model/VPNManager.h"
 
 namespace keelbar {
 
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, private TrayIconListener {
   public:
-    explicit AppDelegate(MenuBarContext context);
+    AppDelegate(MenuBarContext context, TrayIcon& tray);
+    ~AppDelegate() override;
 
     // Attaches the menu, installs the change handler, starts monitoring, then performs the
     // eject, the first-run duties or the move offer.
@@ -25,7 +27,8 @@ class AppDelegate : public QObject {
     void updateStatusItem();
     bool showsName();
     bool iconIsVisible();
-    // Opens the menu under the icon when it can be seen, else at the pointer.
+    // Opens the menu at the icon when it can be seen, else at the pointer. Also what a later
+    // start of the program asks for.
     void showMenu();
 
     // The menu's callbacks, called as it opens and closes.
@@ -38,7 +41,6 @@ class AppDelegate : public QObject {
     void showAbout();
     void openVPNSettings();
 
-    StatusItem& statusItem() { return statusItem_; }
     QMenu& menu() { return menu_; }
     VPNManager& manager() { return manager_; }
     const std::vector<VPNRowView*>& rows() const { return rows_; }
@@ -46,13 +48,23 @@ class AppDelegate : public QObject {
   private:
     void showWelcome();
     void openMenuFromIcon();
+    void perform(MenuCommand command);
+    // Gives hosts that draw the menu themselves the menu of this moment.
+    void updateNativeMenu();
+
+    void trayChanged() override;
+    void trayClicked() override;
+    void nativeMenuAboutToShow() override;
+    void nativeMenuShown(bool shown) override;
+    void nativeMenuChosen(const NativeMenu& menu, std::int32_t id) override;
 
     MenuBarContext context_;
-    StatusItem statusItem_;
+    TrayIcon& tray_;
     QMenu menu_;
     VPNManager manager_;
     std::vector<VPNRowView*> rows_;
     Settings& settings_;
+    NativeMenuIDs nativeIDs_;
 };
 
 }  // namespace keelbar

@@ -1,13 +1,20 @@
 #include "main/MenuBarModule.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <cstdio>
+#include <memory>
 
 #include "install/MoverInstaller.h"
 #include "install/qt/MoverQtDesktop.h"
 #include "main/HostServices.h"
 #include "main/ProgramIdentity.h"
+#include "main/linux/CurrentHostPaths.h"
 #include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/ApplicationIcon.h"
+#include "menubar/qt/DBusInstanceChannel.h"
+#include "menubar/qt/HostTrayIcon.h"
+#include "menubar/qt/LocalSocketInstanceChannel.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
@@ -17,6 +24,15 @@
 namespace keelbar {
 
 namespace {
+
+// The session bus holds the program's name where there is one; else a socket in the user's
+// runtime folder stands in.
+std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus,
+                                                 const HostPaths& paths) {
+    if (bus.isConnected()) return std::make_unique<DBusInstanceChannel>(bus);
+    return std::make_unique<LocalSocketInstanceChannel>(paths.instanceSocket(),
+                                                        paths.instanceLock());
+}
 
 int runMenuBarApplication(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -31,6 +47,14 @@ int runMenuBarApplication(int argc, char** argv) {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A later start hands over to the running one before it reads or writes anything.
+    const HostPaths paths = currentHostPaths();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::unique_ptr<InstanceChannel> instance = instanceChannel(bus, paths);
+    const InstanceStart start = startInstance(*instance);
+    if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
+    if (!start.runsHere) return start.exitStatus;
+
     // The host's services, then the toolkit's. They are destroyed in reverse: the
     // self-installation's desktop goes before the host's system, since it waits for a
     // background eject that still uses that system.
@@ -42,6 +66,7 @@ int runMenuBarApplication(int argc, char** argv) {
     QtDialogs dialogs;
     MoverQtDesktop moverDesktop;
     MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
+    HostTrayIcon tray(bus, host.clock(), QString::fromStdString(paths.iconThemes().string()));
     AppDelegate delegate({host.services(),
                           {loop, changes, host.switchLock()},
                           settings,
@@ -50,7 +75,10 @@ int runMenuBarApplication(int argc, char** argv) {
                           dialogs,
                           programs,
                           HostServices::hasMenuBarSettings,
-                          host.choice().kind == BackendChoice::Kind::demo});
+                          host.choice().kind == BackendChoice::Kind::demo,
+                          HostServices::desktop},
+                         tray);
+    instance->serve([&delegate] { delegate.showMenu(); });
     // Launching has finished once the event loop runs.
     loop.post([&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();

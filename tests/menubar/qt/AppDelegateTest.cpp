@@ -6,11 +6,13 @@
 #include <QWidgetAction>
 
 #include "tests/support/FakeMenuBarPlatform.h"
+#include "tests/support/FakeTrayIcon.h"
 
 namespace keelbar {
 namespace {
 
 using testing::FakeMenuBarPlatform;
+using testing::FakeTrayIcon;
 using testing::listLine;
 
 const std::string officeID = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
@@ -47,31 +49,32 @@ class AppDelegateFixture : public ::testing::Test {
     }
 
     FakeMenuBarPlatform fake;
+    FakeTrayIcon tray;
 };
 
 TEST_F(AppDelegateFixture, WithoutConfigurationsTheMenuHoldsTheNoticeAndTheCommands) {
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     EXPECT_EQ(items(delegate.menu()),
-              (std::vector<std::string>{"No VPN configurations found", "-", "Show Name in Menu Bar",
+              (std::vector<std::string>{"No VPN configurations found", "-", "Show Name in Panel",
                                         "Open at Login", "VPN Settings\u2026", "-", "About Keelbar",
                                         "Quit Keelbar"}));
     EXPECT_FALSE(delegate.menu().actions().front()->isEnabled());
     EXPECT_TRUE(delegate.rows().empty());
-    ASSERT_TRUE(delegate.statusItem().look().has_value());
-    EXPECT_EQ(delegate.statusItem().look()->symbolName, "shield");
+    ASSERT_TRUE(tray.look().has_value());
+    EXPECT_EQ(tray.look()->symbolName, "shield");
 }
 
 TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
     threeConfigurations();
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     EXPECT_EQ(items(delegate.menu()),
-              (std::vector<std::string>{
-                  "row:Office", "row:Home Lab", "row:Travel", "-", "Show Name in Menu Bar",
-                  "Open at Login", "VPN Settings\u2026", "-", "About Keelbar", "Quit Keelbar"}));
+              (std::vector<std::string>{"row:Office", "row:Home Lab", "row:Travel", "-",
+                                        "Show Name in Panel", "Open at Login", "VPN Settings\u2026",
+                                        "-", "About Keelbar", "Quit Keelbar"}));
     ASSERT_EQ(delegate.rows().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(delegate.rows()[i]->service(), delegate.manager().services[i]);
@@ -80,7 +83,7 @@ TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
 
 TEST_F(AppDelegateFixture, EveryOpeningRefreshesAndBuildsFreshRows) {
     threeConfigurations();
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     const QPointer<VPNRowView> first = delegate.rows().front();
@@ -93,7 +96,7 @@ TEST_F(AppDelegateFixture, EveryOpeningRefreshesAndBuildsFreshRows) {
 }
 
 TEST_F(AppDelegateFixture, OnlyQuitCarriesAKeyEquivalent) {
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     for (QAction* action : delegate.menu().actions()) {
@@ -107,33 +110,33 @@ TEST_F(AppDelegateFixture, OnlyQuitCarriesAKeyEquivalent) {
 
 TEST_F(AppDelegateFixture, ShowNameTogglesTheStoredValueAndTheTitleAtOnce) {
     threeConfigurations("Connected");
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
-    EXPECT_TRUE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
-    EXPECT_EQ(delegate.statusItem().title(), "Office");
-    find(delegate.menu(), "Show Name in Menu Bar")->trigger();
+    EXPECT_TRUE(find(delegate.menu(), "Show Name in Panel")->isChecked());
+    EXPECT_EQ(tray.look()->title, "Office");
+    find(delegate.menu(), "Show Name in Panel")->trigger();
     EXPECT_EQ(fake.settings.values["showsName"], false);
-    EXPECT_EQ(delegate.statusItem().title(), "");
-    EXPECT_EQ(delegate.statusItem().tray().toolTip(), "VPN connected: Office");
+    EXPECT_EQ(tray.look()->title, "");
+    EXPECT_EQ(tray.look()->toolTip, "VPN connected: Office");
     delegate.menuNeedsUpdate();
-    EXPECT_FALSE(find(delegate.menu(), "Show Name in Menu Bar")->isChecked());
-    find(delegate.menu(), "Show Name in Menu Bar")->trigger();
+    EXPECT_FALSE(find(delegate.menu(), "Show Name in Panel")->isChecked());
+    find(delegate.menu(), "Show Name in Panel")->trigger();
     EXPECT_EQ(fake.settings.values["showsName"], true);
-    EXPECT_EQ(delegate.statusItem().title(), "Office");
+    EXPECT_EQ(tray.look()->title, "Office");
 }
 
 TEST_F(AppDelegateFixture, ANonBooleanShowsNameCountsAsTrue) {
     threeConfigurations("Connected");
     fake.settings.values["showsName"] = std::nullopt;
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(delegate.statusItem().title(), "Office");
+    EXPECT_EQ(tray.look()->title, "Office");
 }
 
 TEST_F(AppDelegateFixture, OpenAtLoginFollowsTheLoginItemAndSwitchesIt) {
     fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     for (const auto status : {LoginItem::Status::notRegistered, LoginItem::Status::requiresApproval,
                               LoginItem::Status::notFound}) {
@@ -153,7 +156,7 @@ TEST_F(AppDelegateFixture, OpenAtLoginFollowsTheLoginItemAndSwitchesIt) {
 TEST_F(AppDelegateFixture, AFailedLoginItemChangeShowsTheErrorAlert) {
     fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
     fake.loginItem.error = "The login item could not be written.";
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.toggleLoginItem();
     EXPECT_EQ(fake.dialogs.errors,
@@ -162,7 +165,7 @@ TEST_F(AppDelegateFixture, AFailedLoginItemChangeShowsTheErrorAlert) {
 
 TEST_F(AppDelegateFixture, SettingsAboutAndQuitReachTheirTargets) {
     fake.programs.installed = {{"gnome-control-center", true}};
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     find(delegate.menu(), "VPN Settings\u2026")->trigger();
@@ -177,7 +180,7 @@ TEST_F(AppDelegateFixture, SettingsAboutAndQuitReachTheirTargets) {
 
 TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
     threeConfigurations();
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     fake.model.loop.scheduled.clear();
     delegate.menu().popup(QPoint(10, 10));
@@ -191,7 +194,7 @@ TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
 
 TEST_F(AppDelegateFixture, ARowGrowingInTheOpenMenuGrowsTheMenu) {
     threeConfigurations();
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menu().popup(QPoint(10, 10));
     const int before = delegate.menu().sizeHint().height();
@@ -208,19 +211,19 @@ TEST_F(AppDelegateFixture, ARowGrowingInTheOpenMenuGrowsTheMenu) {
 
 TEST_F(AppDelegateFixture, LaunchDrawsTheStatusItemThroughTheHandlerBeforeAnyDuty) {
     threeConfigurations("Connected");
-    AppDelegate delegate(fake.context());
-    EXPECT_FALSE(delegate.statusItem().look().has_value());
+    AppDelegate delegate(fake.context(), tray);
+    EXPECT_FALSE(tray.look().has_value());
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(delegate.manager().isMonitoring());
-    ASSERT_TRUE(delegate.statusItem().look().has_value());
-    EXPECT_EQ(delegate.statusItem().look()->symbolName, "lock.shield.fill");
+    ASSERT_TRUE(tray.look().has_value());
+    EXPECT_EQ(tray.look()->symbolName, "lock.shield.fill");
     EXPECT_EQ(fake.model.tool.callsOf("list").size(), 1u);
-    EXPECT_EQ(delegate.statusItem().tray().toolTip(), "VPN connected: Office");
+    EXPECT_EQ(tray.look()->toolTip, "VPN connected: Office");
 }
 
 TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
     {
-        AppDelegate delegate(fake.context());
+        AppDelegate delegate(fake.context(), tray);
         delegate.applicationDidFinishLaunching();
         EXPECT_EQ(fake.installer.ejects, 1);
         EXPECT_EQ(fake.loginItem.registrations, 1);
@@ -238,7 +241,7 @@ TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
         EXPECT_NE(alert.informativeText.find("It opens at login."), std::string::npos);
         EXPECT_EQ(fake.installer.moveOffers, 0);
     }
-    AppDelegate second(fake.context());
+    AppDelegate second(fake.context(), tray);
     second.applicationDidFinishLaunching();
     EXPECT_EQ(fake.loginItem.registrations, 1);
     EXPECT_EQ(fake.model.loop.waiting(1.0), 0u);
@@ -247,7 +250,7 @@ TEST_F(AppDelegateFixture, FirstLaunchRegistersAndWelcomesOnceEach) {
 
 TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
     fake.loginItem.error = "no";
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     fake.model.loop.runAll();
     EXPECT_TRUE(fake.dialogs.errors.empty());
@@ -257,7 +260,7 @@ TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
 }
 
 TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuAtThePointer) {
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 0;
     fake.model.loop.runAll();
@@ -267,7 +270,7 @@ TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuAtThePointer) {
 }
 
 TEST_F(AppDelegateFixture, ChoosingOKDoesNothingMore) {
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 1;
     fake.model.loop.runAll();
@@ -276,7 +279,7 @@ TEST_F(AppDelegateFixture, ChoosingOKDoesNothingMore) {
 
 TEST_F(AppDelegateFixture, AProgramNotInstalledOffersTheMoveAndLeavesTheFirstRunKeys) {
     fake.installer.installed = false;
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(fake.installer.moveOffers, 0);
     fake.model.loop.runAll();
@@ -289,7 +292,7 @@ TEST_F(AppDelegateFixture, AProgramNotInstalledOffersTheMoveAndLeavesTheFirstRun
 
 TEST_F(AppDelegateFixture, ScheduledWorkOutlivingTheDelegateDoesNothing) {
     {
-        AppDelegate delegate(fake.context());
+        AppDelegate delegate(fake.context(), tray);
         delegate.applicationDidFinishLaunching();
     }
     fake.model.loop.runAll();
@@ -298,13 +301,13 @@ TEST_F(AppDelegateFixture, ScheduledWorkOutlivingTheDelegateDoesNothing) {
 
 TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
     threeConfigurations();
-    AppDelegate delegate(fake.context());
+    AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     delegate.rows()[1]->toggle().click();
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
     EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
-    EXPECT_EQ(delegate.statusItem().look()->symbolName, "shield.lefthalf.filled");
+    EXPECT_EQ(tray.look()->symbolName, "shield.lefthalf.filled");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "menubar/linux/XdgAutostartLoginItem.h"
 #include "menubar/qt/AppDelegate.h"
 #include "tests/support/FakeMenuBarPlatform.h"
+#include "tests/support/FakeTrayIcon.h"
 #include "tests/support/TestMount.h"
 
 namespace keelbar {
@@ -51,12 +52,13 @@ class ReadOnlyLoginItem : public ::testing::Test {
     fs::path root;
     std::unique_ptr<TestMount> mount;
     testing::FakeMenuBarPlatform fake;
+    testing::FakeTrayIcon tray;
     std::unique_ptr<XdgAutostartLoginItem> item;
 };
 
 TEST_F(ReadOnlyLoginItem, SwitchingItOnShowsTheReasonAndStaysOff) {
     fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
-    AppDelegate delegate(context());
+    AppDelegate delegate(context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     QAction* action = openAtLogin(delegate.menu());
@@ -72,7 +74,7 @@ TEST_F(ReadOnlyLoginItem, SwitchingItOnShowsTheReasonAndStaysOff) {
 }
 
 TEST_F(ReadOnlyLoginItem, TheFirstRunRegistrationFailsWithoutAMessage) {
-    AppDelegate delegate(context());
+    AppDelegate delegate(context(), tray);
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(fake.dialogs.errors.empty());
     EXPECT_EQ(fake.settings.values["didSetUpLoginItem"], true);

@@ -1,0 +1,97 @@
+#include "menubar/qt/StatusNotifierTrayIcon.h"
+
+#include <unistd.h>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDateTime>
+
+namespace keelbar {
+
+namespace {
+
+constexpr auto exportFlags = QDBusConnection::ExportScriptableSlots |
+                             QDBusConnection::ExportScriptableSignals |
+                             QDBusConnection::ExportScriptableProperties;
+
+// The event time hosts get with a request: the protocol's 32-bit milliseconds.
+uint timestampNow() {
+    return static_cast<uint>(QDateTime::currentMSecsSinceEpoch() & 0xffffffffU);
+}
+
+}  // namespace
+
+StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock,
+                                               QString iconThemePath, int instance,
+                                               std::function<void(const QString&)> refused)
+    : bus_(std::move(bus)),
+      serviceName_(
+          QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(instance)),
+      refused_(std::move(refused)),
+      exporter_({[this] {
+                     if (listener_) listener_->nativeMenuAboutToShow();
+                 },
+                 [this](bool shown) {
+                     if (listener_) listener_->nativeMenuShown(shown);
+                 },
+                 [this](std::int32_t id) {
+                     if (listener_) listener_->nativeMenuChosen(exporter_.menu(), id);
+                 }},
+                clock, iconThemePath.isEmpty() ? QStringList() : QStringList{iconThemePath}),
+      item_(iconThemePath, QDBusObjectPath(QString::fromLatin1(menuPath)),
+            [this] { exporter_.requestActivation(timestampNow()); }) {
+    exported_ = bus_.registerObject(QString::fromLatin1(itemPath), &item_, exportFlags) &&
+                bus_.registerObject(QString::fromLatin1(menuPath), &exporter_, exportFlags) &&
+                bus_.registerService(serviceName_);
+}
+
+StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
+    bus_.unregisterService(serviceName_);
+    bus_.unregisterObject(QString::fromLatin1(menuPath));
+    bus_.unregisterObject(QString::fromLatin1(itemPath));
+}
+
+void StatusNotifierTrayIcon::registerWithWatcher() {
+    if (!exported_) {
+        if (refused_)
+            refused_(QStringLiteral("the session bus did not take the item: %1")
+                         .arg(bus_.lastError().message()));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+        QString::fromLatin1(watcherService), QStringLiteral("RegisterStatusNotifierItem"));
+    call << serviceName_;
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, this,
+                     [this](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         if (finished->isError() && refused_) {
+                             refused_(QStringLiteral("the tray's watcher did not take the item: %1")
+                                          .arg(finished->error().message()));
+                         }
+                     });
+}
+
+void StatusNotifierTrayIcon::apply(const StatusItemLook& look) {
+    item_.apply(statusNotifierLook(look));
+}
+
+bool StatusNotifierTrayIcon::iconIsVisible() {
+    const QDBusMessage get =
+        QDBusMessage::createMethodCall(
+            QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+        << QString::fromLatin1(watcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusReply<QDBusVariant> reply = bus_.call(get, QDBus::Block, 1000);
+    // A watcher that does not say counts as showing its items.
+    return !reply.isValid() || reply.value().variant().toBool();
+}
+
+bool StatusNotifierTrayIcon::openMenuAtIcon(QMenu&) {
+    exporter_.requestActivation(timestampNow());
+    return true;
+}
+
+}  // namespace keelbar

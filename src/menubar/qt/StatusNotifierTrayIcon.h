@@ -1,0 +1,57 @@
+#pragma once
+// The icon on a StatusNotifierItem host: our item and its native menu on the session bus under
+// a name of their own, registered with the StatusNotifierWatcher. Hosts draw the icon, the
+// label and the menu; the menu's events reach the application through the listener.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "menubar/qt/DBusMenuExporter.h"
+#include "menubar/qt/StatusNotifierItem.h"
+#include "menubar/qt/TrayIcon.h"
+#include "model/Clock.h"
+
+namespace keelbar {
+
+class StatusNotifierTrayIcon : public QObject, public TrayIcon {
+  public:
+    static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* watcherPath = "/StatusNotifierWatcher";
+    static constexpr const char* itemPath = "/StatusNotifierItem";
+    static constexpr const char* menuPath = "/MenuBar";
+
+    // `instance` tells this process's items apart in their bus name. `refused`: the bus or the
+    // watcher would not take the item, with the reason; the icon is not shown then.
+    StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath, int instance,
+                           std::function<void(const QString&)> refused);
+    ~StatusNotifierTrayIcon() override;
+
+    // Asks the watcher to show the item; again after the watcher came back.
+    void registerWithWatcher();
+
+    void setListener(TrayIconListener* listener) override { listener_ = listener; }
+    TrayKind kind() const override { return TrayKind::statusNotifier; }
+    void apply(const StatusItemLook& look) override;
+    void setNativeMenu(NativeMenu menu) override { exporter_.setMenu(std::move(menu)); }
+    // Seen as soon as a host shows the watcher's items.
+    bool iconIsVisible() override;
+    // Asks the hosts to open the native menu.
+    bool openMenuAtIcon(QMenu& menu) override;
+
+    const QString& serviceName() const { return serviceName_; }
+    StatusNotifierItem& item() { return item_; }
+    DBusMenuExporter& exporter() { return exporter_; }
+
+  private:
+    QDBusConnection bus_;
+    QString serviceName_;
+    std::function<void(const QString&)> refused_;
+    TrayIconListener* listener_ = nullptr;
+    DBusMenuExporter exporter_;
+    StatusNotifierItem item_;
+    bool exported_ = false;
+};
+
+}  // namespace keelbar

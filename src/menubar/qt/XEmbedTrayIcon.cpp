@@ -1,0 +1,30 @@
+#include "menubar/qt/XEmbedTrayIcon.h"
+
+#include <QCursor>
+
+#include "menubar/core/IconVisibility.h"
+
+namespace keelbar {
+
+XEmbedTrayIcon::XEmbedTrayIcon() {
+    QObject::connect(&statusItem_, &StatusItem::clicked, this, [this] {
+        if (listener_) listener_->trayClicked();
+    });
+}
+
+bool XEmbedTrayIcon::iconIsVisible() {
+    return IconVisibility::iconIsVisible(statusItem_.placement());
+}
+
+bool XEmbedTrayIcon::openMenuAtIcon(QMenu& menu) {
+    // A tray that does not tell where its icon is gets the menu at the pointer, which is on
+    // the icon that was just clicked.
+    if (statusItem_.tray().geometry().isEmpty()) {
+        menu.popup(QCursor::pos());
+    } else {
+        menu.popup(statusItem_.pointUnderIcon());
+    }
+    return true;
+}
+
+}  // namespace keelbar

@@ -1,0 +1,42 @@
+#pragma once
+// A tray that records what it is given and lets a test say which kind it is, whether its icon
+// can be seen and act as the host.
+
+#include <QMenu>
+#include <optional>
+#include <vector>
+
+#include "menubar/qt/TrayIcon.h"
+
+namespace keelbar::testing {
+
+class FakeTrayIcon : public TrayIcon {
+  public:
+    void setListener(TrayIconListener* l) override { listener = l; }
+    TrayKind kind() const override { return currentKind; }
+    void apply(const StatusItemLook& look) override { looks.push_back(look); }
+    void setNativeMenu(NativeMenu menu) override { nativeMenus.push_back(std::move(menu)); }
+    bool iconIsVisible() override { return visible; }
+    bool openMenuAtIcon(QMenu& menu) override {
+        ++openingsAtIcon;
+        if (opensOwnMenu) menu.popup(QPoint(20, 20));
+        return opensAtIcon;
+    }
+
+    // The look given last.
+    std::optional<StatusItemLook> look() const {
+        return looks.empty() ? std::nullopt : std::optional(looks.back());
+    }
+
+    TrayKind currentKind = TrayKind::xembed;
+    bool visible = false;
+    // What openMenuAtIcon() does: answer, and open the program's menu as an XEmbed tray would.
+    bool opensAtIcon = true;
+    bool opensOwnMenu = true;
+    TrayIconListener* listener = nullptr;
+    std::vector<StatusItemLook> looks;
+    std::vector<NativeMenu> nativeMenus;
+    int openingsAtIcon = 0;
+};
+
+}  // namespace keelbar::testing
