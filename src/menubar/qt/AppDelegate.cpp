@@ -224,19 +224,42 @@ void AppDelegate::nativeMenuAboutToShow() {
     // As for the program's own menu: the states of this moment, read before it shows.
     manager_.refresh();
     updateNativeMenu();
+    nativePresence_.announced(context_.services.clock.uptime());
+    updateNativeMenuPresence();
 }
 
 void AppDelegate::nativeMenuShown(bool shown) {
     if (shown) {
-        menuWillOpen();
+        nativePresence_.opened();
     } else {
-        menuDidClose();
+        nativePresence_.closed();
+    }
+    updateNativeMenuPresence();
+}
+
+void AppDelegate::updateNativeMenuPresence() {
+    const double now = context_.services.clock.uptime();
+    const bool open = nativePresence_.isOpen(now);
+    if (open && !manager_.menuIsOpen()) menuWillOpen();
+    if (!open && manager_.menuIsOpen()) menuDidClose();
+    EventLoop& loop = context_.monitor.loop;
+    if (presenceTimer_) loop.cancel(*presenceTimer_);
+    presenceTimer_.reset();
+    if (const auto closesAt = nativePresence_.closesAt(now)) {
+        presenceTimer_ = loop.after(Seconds(*closesAt - now), [self = QPointer(this)] {
+            if (!self) return;
+            self->presenceTimer_.reset();
+            self->updateNativeMenuPresence();
+        });
     }
 }
 
 void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
     const auto action = nativeMenuAction(menu, nativeIDs_, id);
     if (!action) return;
+    // Choosing an item closes the host's menu.
+    nativePresence_.closed();
+    updateNativeMenuPresence();
     switch (action->kind) {
         case NativeMenuAction::Kind::toggleService:
             if (const auto service = manager_.serviceWithID(action->serviceID)) {

@@ -5,10 +5,12 @@
 
 #include <QMenu>
 #include <QObject>
+#include <optional>
 #include <vector>
 
 #include "menubar/core/MenuBarContext.h"
 #include "menubar/core/NativeMenu.h"
+#include "menubar/core/NativeMenuPresence.h"
 #include "menubar/qt/TrayIcon.h"
 #include "menubar/qt/VPNRowView.h"
 #include "model/VPNManager.h"
@@ -51,6 +53,9 @@ class AppDelegate : public QObject, private TrayIconListener {
     void perform(MenuCommand command);
     // Gives hosts that draw the menu themselves the menu of this moment.
     void updateNativeMenu();
+    // Tells the manager whether the host shows the native menu now, and looks again when an
+    // announced menu stops counting as shown.
+    void updateNativeMenuPresence();
 
     void trayChanged() override;
     void trayClicked() override;
@@ -65,6 +70,8 @@ class AppDelegate : public QObject, private TrayIconListener {
     std::vector<VPNRowView*> rows_;
     Settings& settings_;
     NativeMenuIDs nativeIDs_;
+    NativeMenuPresence nativePresence_;
+    std::optional<EventLoop::TimerID> presenceTimer_;
 };
 
 }  // namespace keelbar

@@ -18,8 +18,10 @@ namespace keelbar {
 
 class HostTrayIcon : public QObject, public TrayIcon {
   public:
-    // `bus`: the session bus, or a disconnected connection where there is none.
-    HostTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath);
+    // `bus`: the session bus, or a disconnected connection where there is none. `opening`: how
+    // the item opens the menu when the program asks.
+    HostTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath,
+                 StatusNotifierTrayIcon::ProgramOpening opening);
     ~HostTrayIcon() override;
 
     void setListener(TrayIconListener* listener) override;
@@ -41,6 +43,7 @@ class HostTrayIcon : public QObject, public TrayIcon {
     QDBusConnection bus_;
     Clock& clock_;
     QString iconThemePath_;
+    StatusNotifierTrayIcon::ProgramOpening opening_;
     QDBusServiceWatcher watcher_;
     std::unique_ptr<StatusNotifierTrayIcon> statusNotifier_;
     std::unique_ptr<XEmbedTrayIcon> xembed_;

@@ -66,7 +66,12 @@ int runMenuBarApplication(int argc, char** argv) {
     QtDialogs dialogs;
     MoverQtDesktop moverDesktop;
     MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
-    HostTrayIcon tray(bus, host.clock(), QString::fromStdString(paths.iconThemes().string()));
+    // Only X11 lets a program place its own menu at the pointer.
+    const auto opening = QGuiApplication::platformName() == QLatin1String("xcb")
+                             ? StatusNotifierTrayIcon::ProgramOpening::ownMenuAtPointer
+                             : StatusNotifierTrayIcon::ProgramOpening::askHost;
+    HostTrayIcon tray(bus, host.clock(), QString::fromStdString(paths.iconThemes().string()),
+                      opening);
     AppDelegate delegate({host.services(),
                           {loop, changes, host.switchLock()},
                           settings,

@@ -24,10 +24,12 @@ uint timestampNow() {
 
 StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock,
                                                QString iconThemePath, int instance,
+                                               ProgramOpening opening,
                                                std::function<void(const QString&)> refused)
     : bus_(std::move(bus)),
       serviceName_(
           QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(instance)),
+      opening_(opening),
       refused_(std::move(refused)),
       exporter_({[this] {
                      if (listener_) listener_->nativeMenuAboutToShow();
@@ -90,6 +92,7 @@ bool StatusNotifierTrayIcon::iconIsVisible() {
 }
 
 bool StatusNotifierTrayIcon::openMenuAtIcon(QMenu&) {
+    if (opening_ == ProgramOpening::ownMenuAtPointer) return false;
     exporter_.requestActivation(timestampNow());
     return true;
 }

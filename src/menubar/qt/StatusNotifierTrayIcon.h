@@ -22,10 +22,15 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     static constexpr const char* itemPath = "/StatusNotifierItem";
     static constexpr const char* menuPath = "/MenuBar";
 
+    // How the menu opens when the program asks for it (a later start, the welcome notice):
+    // hosts are asked to open theirs, which the protocol allows but not every host does; where
+    // the program can place its own menu at the pointer (X11), it does that instead.
+    enum class ProgramOpening { askHost, ownMenuAtPointer };
+
     // `instance` tells this process's items apart in their bus name. `refused`: the bus or the
     // watcher would not take the item, with the reason; the icon is not shown then.
     StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath, int instance,
-                           std::function<void(const QString&)> refused);
+                           ProgramOpening opening, std::function<void(const QString&)> refused);
     ~StatusNotifierTrayIcon() override;
 
     // Asks the watcher to show the item; again after the watcher came back.
@@ -37,7 +42,7 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     void setNativeMenu(NativeMenu menu) override { exporter_.setMenu(std::move(menu)); }
     // Seen as soon as a host shows the watcher's items.
     bool iconIsVisible() override;
-    // Asks the hosts to open the native menu.
+    // Asks the hosts to open the native menu; false where the program opens its own instead.
     bool openMenuAtIcon(QMenu& menu) override;
 
     const QString& serviceName() const { return serviceName_; }
@@ -47,6 +52,7 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
   private:
     QDBusConnection bus_;
     QString serviceName_;
+    ProgramOpening opening_;
     std::function<void(const QString&)> refused_;
     TrayIconListener* listener_ = nullptr;
     DBusMenuExporter exporter_;

@@ -17,6 +17,11 @@ void registerTrayDBusTypes() {
         qDBusRegisterMetaType<DBusMenuEvent>();
         qDBusRegisterMetaType<DBusMenuEventList>();
         qDBusRegisterMetaType<DBusMenuShortcut>();
+        // Signatures of slots and signals name the lists by these names.
+        qRegisterMetaType<SniIconPixmapList>("keelbar::SniIconPixmapList");
+        qRegisterMetaType<DBusMenuItemPropertiesList>("keelbar::DBusMenuItemPropertiesList");
+        qRegisterMetaType<DBusMenuItemKeysList>("keelbar::DBusMenuItemKeysList");
+        qRegisterMetaType<DBusMenuEventList>("keelbar::DBusMenuEventList");
         return true;
     }();
     (void)registered;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QWidgetAction>
 
 #include "tests/support/FakeMenuBarPlatform.h"
@@ -11,6 +13,7 @@
 namespace keelbar {
 namespace {
 
+using testing::connectedStatus;
 using testing::FakeMenuBarPlatform;
 using testing::FakeTrayIcon;
 using testing::listLine;
@@ -308,6 +311,150 @@ TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
     EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
     EXPECT_EQ(tray.look()->symbolName, "shield.lefthalf.filled");
+}
+
+// The item of the native menu given last with this id.
+const NativeMenuItem* nativeItem(const FakeTrayIcon& tray, std::int32_t id) {
+    return tray.nativeMenus.empty() ? nullptr : tray.nativeMenus.back().find(id);
+}
+
+TEST_F(AppDelegateFixture, OnAStatusNotifierHostTheNativeMenuFollowsEveryChange) {
+    threeConfigurations("Connected");
+    fake.model.tool.statusOutput[officeID] = connectedStatus("10.8.0.2", 100);
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(nativeItem(tray, 1000), nullptr);
+    EXPECT_EQ(nativeItem(tray, 1000)->label, "Office");
+    EXPECT_TRUE(nativeItem(tray, 1000)->checked);
+    EXPECT_EQ(nativeItem(tray, 1002)->label, "10.8.0.2");
+    EXPECT_EQ(nativeItem(tray, 1)->label, "Show Name in Panel");
+    const std::size_t before = tray.nativeMenus.size();
+    delegate.manager().services[1]->status = VPNStatus::connecting;
+    delegate.manager().onChange();
+    ASSERT_EQ(tray.nativeMenus.size(), before + 1);
+    EXPECT_TRUE(nativeItem(tray, 1008)->checked);
+    EXPECT_EQ(nativeItem(tray, 1009)->label, "Connecting\u2026");
+}
+
+TEST_F(AppDelegateFixture, TraysThatLeaveTheMenuToTheProgramGetNoNativeMenu) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(tray.looks.empty());
+    EXPECT_TRUE(tray.nativeMenus.empty());
+    // Another tray takes over: it gets the look and the native menu at once.
+    tray.currentKind = TrayKind::statusNotifier;
+    const std::size_t looks = tray.looks.size();
+    tray.listener->trayChanged();
+    EXPECT_EQ(tray.looks.size(), looks + 1);
+    EXPECT_EQ(tray.nativeMenus.size(), 1u);
+}
+
+TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
+    fake.model.tool.listOutput =
+        listLine("Connected", officeID, "Office") + listLine("Disconnected", homeID, "Home Lab");
+    fake.model.tool.statusOutput[officeID] = connectedStatus("10.8.0.2", 100);
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(tray.listener, nullptr);
+    const NativeMenu menu = tray.nativeMenus.back();
+
+    tray.listener->nativeMenuChosen(menu, 1003);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.8.0.2");
+    // Items that do nothing, and ids the menu does not hold.
+    for (const std::int32_t id : {1001, 1002, 100, 200, 0, -3, 424242}) {
+        tray.listener->nativeMenuChosen(menu, id);
+    }
+    EXPECT_TRUE(fake.model.tool.callsOf("stop").empty());
+    EXPECT_TRUE(fake.model.starter.started.empty());
+
+    tray.listener->nativeMenuChosen(menu, 1000);
+    EXPECT_EQ(fake.model.tool.callsOf("stop").size(), 1u);
+    tray.listener->nativeMenuChosen(menu, 1);
+    EXPECT_EQ(fake.settings.values["showsName"], false);
+    EXPECT_FALSE(nativeItem(tray, 1)->checked);
+    tray.listener->nativeMenuChosen(menu, 4);
+    EXPECT_EQ(fake.dialogs.abouts, 1);
+}
+
+TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const std::size_t reads = fake.model.tool.callsOf("list").size();
+    tray.listener->nativeMenuAboutToShow();
+    // The states of this moment, read before the host shows them.
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads + 1);
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    EXPECT_EQ(fake.model.loop.waiting(NativeMenuPresence::announcedSeconds), 1u);
+    fake.model.clock.uptimeSeconds += NativeMenuPresence::announcedSeconds;
+    fake.model.loop.fire();
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+
+    tray.listener->nativeMenuAboutToShow();
+    tray.listener->nativeMenuShown(true);
+    fake.model.clock.uptimeSeconds += 10 * NativeMenuPresence::announcedSeconds;
+    fake.model.loop.fire();
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    tray.listener->nativeMenuShown(false);
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+
+    // Choosing an item closes the menu.
+    tray.listener->nativeMenuAboutToShow();
+    tray.listener->nativeMenuChosen(tray.nativeMenus.back(), 2);
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+}
+
+TEST_F(AppDelegateFixture, ShowingTheMenuAsksTheTrayFirstThenOpensItAtThePointer) {
+    tray.currentKind = TrayKind::statusNotifier;
+    tray.visible = true;
+    tray.opensOwnMenu = false;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.showMenu();
+    EXPECT_EQ(tray.openingsAtIcon, 1);
+    EXPECT_FALSE(delegate.menu().isVisible());
+    tray.opensAtIcon = false;
+    delegate.showMenu();
+    EXPECT_EQ(tray.openingsAtIcon, 2);
+    EXPECT_TRUE(delegate.menu().isVisible());
+    delegate.menu().hide();
+    // A hidden icon is not asked.
+    tray.visible = false;
+    delegate.showMenu();
+    EXPECT_EQ(tray.openingsAtIcon, 2);
+    EXPECT_TRUE(delegate.menu().isVisible());
+    delegate.menu().hide();
+}
+
+TEST_F(AppDelegateFixture, WithoutAnyTrayTheWelcomeSaysHowToReachTheMenu) {
+    tray.currentKind = TrayKind::none;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    fake.dialogs.answer = 1;
+    fake.model.loop.runAll();
+    ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
+    const AlertContent& alert = fake.dialogs.alerts.front();
+    EXPECT_EQ(alert.informativeText.rfind("This desktop has no system tray", 0), 0u);
+    EXPECT_NE(alert.informativeText.find("start Keelbar again"), std::string::npos);
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
+}
+
+TEST_F(AppDelegateFixture, OnAStatusNotifierHostTheIconCountsAsVisible) {
+    tray.currentKind = TrayKind::statusNotifier;
+    tray.visible = true;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    fake.model.loop.runAll();
+    ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
+    EXPECT_EQ(fake.dialogs.alerts.front().buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(
+        fake.dialogs.alerts.front().informativeText.rfind("Click its shield in the system tray", 0),
+        0u);
 }
 
 }  // namespace

@@ -1,0 +1,539 @@
+// The tray's D-Bus side on a private session bus: the StatusNotifierItem's properties and
+// change signals, its registration with a watcher that comes and goes, the native menu's
+// layout, events and change signals, bad input answered with errors, and the single instance's
+// hand-over over the bus and over a local socket.
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QLocalSocket>
+#include <QTest>
+#include <future>
+#include <memory>
+
+#include "menubar/core/MenuLayout.h"
+#include "menubar/qt/DBusInstanceChannel.h"
+#include "menubar/qt/DBusMenuExporter.h"
+#include "menubar/qt/HostTrayIcon.h"
+#include "menubar/qt/LocalSocketInstanceChannel.h"
+#include "tests/menubar/core/ServiceStates.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace keelbar {
+namespace {
+
+using testing::FakePlatform;
+using testing::PrivateBus;
+
+const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+// A StatusNotifierWatcher as hosts run it: it takes registrations and says a host is there.
+class FakeWatcher : public QDBusVirtualObject {
+  public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+            registered.push_back(message.arguments().value(0).toString());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("Get")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            return true;
+        }
+        return false;
+    }
+    QStringList registered;
+};
+
+// Every signal of one member a client hears, in order.
+class SignalRecorder : public QObject {
+    Q_OBJECT
+
+  public:
+    QList<QDBusMessage> messages;
+    QStringList members() const {
+        QStringList names;
+        for (const auto& message : messages) names.push_back(message.member());
+        return names;
+    }
+
+  public slots:
+    void record(const QDBusMessage& message) { messages.push_back(message); }
+};
+
+class RecordingListener : public TrayIconListener {
+  public:
+    void trayChanged() override { ++changes; }
+    void trayClicked() override {}
+    void nativeMenuAboutToShow() override {}
+    void nativeMenuShown(bool) override {}
+    void nativeMenuChosen(const NativeMenu&, std::int32_t id) override { chosen.push_back(id); }
+    int changes = 0;
+    std::vector<std::int32_t> chosen;
+};
+
+class TrayBus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+        bus = std::make_unique<PrivateBus>(folder.path());
+        ASSERT_FALSE(bus->address().empty());
+        const QString address = QString::fromStdString(bus->address());
+        item = QDBusConnection::connectToBus(address, QStringLiteral("item"));
+        host = QDBusConnection::connectToBus(address, QStringLiteral("host"));
+        ASSERT_TRUE(item.isConnected());
+        ASSERT_TRUE(host.isConnected());
+        registerTrayDBusTypes();
+    }
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus(QStringLiteral("item"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("host"));
+    }
+
+    void startWatcher() {
+        ASSERT_TRUE(host.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+        ASSERT_TRUE(host.registerService(watcherName));
+    }
+    void stopWatcher() {
+        host.unregisterService(watcherName);
+        host.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    }
+    // A call from the host, answered while the event loop runs.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return host.call(message, QDBus::BlockWithGui, 5000);
+    }
+    QVariantMap itemProperties(const QString& service) {
+        const QDBusMessage reply = call(service, QStringLiteral("/StatusNotifierItem"),
+                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                        QStringLiteral("GetAll"), {itemInterface});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    }
+    void listen(const QString& service, const QString& path, const QString& interface,
+                const QStringList& names, SignalRecorder& recorder) {
+        for (const auto& name : names) {
+            ASSERT_TRUE(host.connect(service, path, interface, name, &recorder,
+                                     SLOT(record(QDBusMessage))));
+        }
+    }
+    // Every signal sent before this call has reached the host once it returns.
+    void settle(const QString& service) {
+        call(service, QStringLiteral("/StatusNotifierItem"),
+             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        QCoreApplication::processEvents();
+    }
+    StatusItemLook lookOf(const std::vector<testing::ServiceState>& states, bool showsName) {
+        services.clear();
+        const char* names[] = {"Office", "Home Lab"};
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            services.push_back(testing::makeService(platform, names[i], states[i]));
+        }
+        return statusItemLook(services, showsName);
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<PrivateBus> bus;
+    QDBusConnection item{QString()};
+    QDBusConnection host{QString()};
+    FakeWatcher watcher;
+    FakePlatform platform;
+    std::vector<std::shared_ptr<VPNService>> services;
+};
+
+TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, QStringLiteral("/themes"),
+                      StatusNotifierTrayIcon::ProgramOpening::askHost);
+    RecordingListener listener;
+    tray.setListener(&listener);
+    ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
+    // Nothing is shown before there is a look to show.
+    EXPECT_TRUE(watcher.registered.isEmpty());
+    tray.apply(lookOf({VPNStatus::connected}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    const QString service = tray.statusNotifier()->serviceName();
+    EXPECT_EQ(watcher.registered, QStringList{service});
+    EXPECT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")));
+
+    const QVariantMap properties = itemProperties(service);
+    EXPECT_EQ(properties.value("Id").toString(), "keelbar");
+    EXPECT_EQ(properties.value("Title").toString(), "Keelbar");
+    EXPECT_EQ(properties.value("Category").toString(), "SystemServices");
+    EXPECT_EQ(properties.value("Status").toString(), "Active");
+    EXPECT_EQ(properties.value("IconName").toString(), "keelbar-shield-connected");
+    EXPECT_EQ(properties.value("IconThemePath").toString(), "/themes");
+    EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/MenuBar");
+    EXPECT_TRUE(properties.value("ItemIsMenu").toBool());
+    EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "Office");
+    EXPECT_EQ(properties.value("XAyatanaLabelGuide").toString(), "Office");
+    const auto toolTip = qdbus_cast<SniToolTip>(properties.value("ToolTip"));
+    EXPECT_EQ(toolTip.title, "VPN connected: Office");
+    const auto pixmaps = qdbus_cast<SniIconPixmapList>(properties.value("IconPixmap"));
+    ASSERT_EQ(pixmaps.size(), 6);
+    for (const auto& pixmap : pixmaps) {
+        EXPECT_EQ(pixmap.width, pixmap.height);
+        EXPECT_EQ(pixmap.pixels.size(), pixmap.width * pixmap.height * 4);
+    }
+    // The green shield's centre: opaque, in network byte order alpha first.
+    const auto& large = pixmaps.back();
+    const int centre = (large.height / 2 * large.width + large.width / 4) * 4;
+    EXPECT_EQ(static_cast<unsigned char>(large.pixels[centre]), 255);
+    EXPECT_GT(static_cast<unsigned char>(large.pixels[centre + 2]),
+              static_cast<unsigned char>(large.pixels[centre + 1]));
+}
+
+TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, {}, StatusNotifierTrayIcon::ProgramOpening::askHost);
+    tray.apply(lookOf({VPNStatus::connected}, true));
+    const QString service = tray.statusNotifier()->serviceName();
+    SignalRecorder recorder;
+    listen(service, QStringLiteral("/StatusNotifierItem"), itemInterface,
+           {"NewTitle", "NewIcon", "NewToolTip", "NewStatus", "XAyatanaNewLabel"}, recorder);
+    struct Step {
+        StatusItemLook look;
+        QStringList signals_;
+    };
+    const std::vector<Step> steps{
+        {lookOf({VPNStatus::connected}, true), {}},
+        {lookOf({VPNStatus::connected}, false), {"XAyatanaNewLabel"}},
+        {lookOf({VPNStatus::connected, VPNStatus::connecting}, false), {"NewIcon"}},
+        {lookOf({VPNStatus::disconnected}, true), {"NewIcon", "NewToolTip"}},
+        {lookOf({VPNStatus::connected}, true), {"NewIcon", "NewToolTip", "XAyatanaNewLabel"}},
+    };
+    for (const auto& step : steps) {
+        recorder.messages.clear();
+        tray.apply(step.look);
+        settle(service);
+        EXPECT_EQ(recorder.members(), step.signals_) << step.look.symbolName << step.look.title;
+    }
+    ASSERT_FALSE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.messages.back().arguments(), (QVariantList{"Office", "Office"}));
+}
+
+TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, {}, StatusNotifierTrayIcon::ProgramOpening::askHost);
+    RecordingListener listener;
+    tray.setListener(&listener);
+    tray.apply(lookOf({}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registered.size() == 1; }));
+    const QString first = watcher.registered.front();
+
+    stopWatcher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.kind() != TrayKind::statusNotifier; }));
+    EXPECT_EQ(listener.changes, 1);
+    EXPECT_FALSE(host.interface()->isServiceRegistered(first).value());
+    // Offscreen there is no XEmbed tray either.
+    EXPECT_EQ(tray.kind(), TrayKind::none);
+    EXPECT_FALSE(tray.iconIsVisible());
+
+    startWatcher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registered.size() == 2; }));
+    EXPECT_EQ(tray.kind(), TrayKind::statusNotifier);
+    EXPECT_EQ(listener.changes, 2);
+    EXPECT_NE(watcher.registered.back(), first);
+    EXPECT_EQ(itemProperties(watcher.registered.back()).value("IconName").toString(),
+              "keelbar-shield-symbolic");
+    EXPECT_TRUE(tray.iconIsVisible());
+}
+
+class MenuBus : public TrayBus {
+  protected:
+    void SetUp() override {
+        TrayBus::SetUp();
+        if (IsSkipped()) return;
+        exporter = std::make_unique<DBusMenuExporter>(
+            DBusMenuExporter::Handlers{[this] {
+                                           ++aboutToShow;
+                                           if (changeWhenAsked) exporter->setMenu(build(true));
+                                       },
+                                       [this](bool open) { shown.push_back(open); },
+                                       [this](std::int32_t id) { clicked.push_back(id); }},
+            platform.clock, QStringList{QStringLiteral("/themes")});
+        exporter->setMenu(build(false));
+        ASSERT_TRUE(item.registerObject(QStringLiteral("/MenuBar"), exporter.get(),
+                                        QDBusConnection::ExportScriptableContents |
+                                            QDBusConnection::ExportScriptableProperties));
+        service = item.baseService();
+    }
+    NativeMenu build(bool officeConnected, bool withTravel = false) {
+        if (services.empty()) {
+            services.push_back(
+                std::make_shared<VPNService>(platform.services(), "office", "Office"));
+            services.push_back(std::make_shared<VPNService>(platform.services(), "home", "Home"));
+        }
+        services[0]->status = officeConnected ? VPNStatus::connected : VPNStatus::disconnected;
+        services[0]->address =
+            officeConnected ? std::optional<std::string>("10.8.0.2") : std::nullopt;
+        auto listed = services;
+        if (withTravel) {
+            listed.push_back(std::make_shared<VPNService>(platform.services(), "travel", "Travel"));
+        }
+        return nativeMenu(menuLayout(listed, true, false, {}, DesktopHost::linuxDesktop), ids);
+    }
+    QDBusMessage menuCall(const QString& method, const QVariantList& arguments = {}) {
+        return call(service, QStringLiteral("/MenuBar"), menuInterface, method, arguments);
+    }
+    static QVariant event(int id, const char* name) {
+        DBusMenuEvent e{id, QString::fromLatin1(name), QDBusVariant(0), 0};
+        return QVariant::fromValue(e);
+    }
+    void settleMenu() {
+        menuCall(QStringLiteral("GetProperty"), {0, QStringLiteral("children-display")});
+        QCoreApplication::processEvents();
+    }
+
+    NativeMenuIDs ids;
+    std::unique_ptr<DBusMenuExporter> exporter;
+    QString service;
+    int aboutToShow = 0;
+    bool changeWhenAsked = false;
+    std::vector<bool> shown;
+    std::vector<std::int32_t> clicked;
+};
+
+TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
+    QDBusMessage reply = menuCall(QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const uint revision = reply.arguments().value(0).toUInt();
+    const auto root = qdbus_cast<DBusMenuLayoutItem>(reply.arguments().value(1));
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
+    std::vector<int> childIDs;
+    for (const auto& child : root.children) childIDs.push_back(child.id);
+    EXPECT_EQ(childIDs, (std::vector<int>{1000, 1001, 1002, 1003, 1012, 1008, 1009, 1010, 1011, 200,
+                                          1, 2, 3, 201, 4, 5}));
+    EXPECT_EQ(root.children[0].properties.value("label").toString(), "Office");
+    EXPECT_EQ(root.children[0].properties.value("toggle-type").toString(), "checkmark");
+    EXPECT_EQ(root.children[0].properties.value("toggle-state").toInt(), 0);
+    EXPECT_FALSE(root.children[2].properties.value("visible").toBool());
+    const auto shortcut =
+        qdbus_cast<DBusMenuShortcut>(root.children.back().properties.value("shortcut"));
+    EXPECT_EQ(shortcut, (DBusMenuShortcut{{"Control", "q"}}));
+
+    reply = menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()});
+    EXPECT_EQ(reply.arguments().value(0).toUInt(), revision);
+    EXPECT_TRUE(qdbus_cast<DBusMenuLayoutItem>(reply.arguments().value(1)).children.isEmpty());
+    reply = menuCall(QStringLiteral("GetLayout"), {1000, -1, QStringList{"label"}});
+    const auto office = qdbus_cast<DBusMenuLayoutItem>(reply.arguments().value(1));
+    EXPECT_EQ(office.properties.keys(), QStringList{"label"});
+
+    reply = menuCall(QStringLiteral("GetGroupProperties"),
+                     {QVariant::fromValue(QList<int>{1008, 424242}), QStringList{"toggle-state"}});
+    const auto group = qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0));
+    ASSERT_EQ(group.size(), 1);
+    EXPECT_EQ(group[0].id, 1008);
+    EXPECT_EQ(group[0].properties.keys(), QStringList{"toggle-state"});
+    reply = menuCall(QStringLiteral("GetGroupProperties"),
+                     {QVariant::fromValue(QList<int>{}), QStringList()});
+    EXPECT_EQ(qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)).size(), 17);
+
+    reply = menuCall(QStringLiteral("GetProperty"), {1000, QStringLiteral("label")});
+    EXPECT_EQ(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString(), "Office");
+    reply = menuCall(QStringLiteral("GetProperty"), {1000, QStringLiteral("enabled")});
+    EXPECT_TRUE(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool());
+
+    const QDBusMessage all =
+        call(service, QStringLiteral("/MenuBar"), QStringLiteral("org.freedesktop.DBus.Properties"),
+             QStringLiteral("GetAll"), {menuInterface});
+    const auto properties = qdbus_cast<QVariantMap>(all.arguments().value(0));
+    EXPECT_EQ(properties.value("Version").toUInt(), 3u);
+    EXPECT_EQ(properties.value("TextDirection").toString(), "ltr");
+    EXPECT_EQ(properties.value("Status").toString(), "normal");
+    EXPECT_EQ(properties.value("IconThemePath").toStringList(), QStringList{"/themes"});
+}
+
+TEST_F(MenuBus, HandsTheHostsEventsOn) {
+    EXPECT_EQ(menuCall(QStringLiteral("Event"),
+                       {1000, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    menuCall(QStringLiteral("Event"),
+             {1000, QStringLiteral("hovered"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    menuCall(QStringLiteral("Event"),
+             {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    menuCall(QStringLiteral("Event"),
+             {0, QStringLiteral("closed"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    const QDBusMessage group =
+        menuCall(QStringLiteral("EventGroup"),
+                 {QVariant::fromValue(
+                     DBusMenuEventList{qvariant_cast<DBusMenuEvent>(event(1008, "clicked")),
+                                       qvariant_cast<DBusMenuEvent>(event(424242, "clicked"))})});
+    ASSERT_EQ(group.type(), QDBusMessage::ReplyMessage) << group.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(group.arguments().value(0)), QList<int>{424242});
+    EXPECT_EQ(clicked, (std::vector<std::int32_t>{1000, 1008}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+
+    // Asked before showing: the answer says whether the menu changed meanwhile.
+    QDBusMessage reply = menuCall(QStringLiteral("AboutToShow"), {0});
+    EXPECT_FALSE(reply.arguments().value(0).toBool());
+    changeWhenAsked = true;
+    reply = menuCall(QStringLiteral("AboutToShow"), {0});
+    EXPECT_TRUE(reply.arguments().value(0).toBool());
+    reply = menuCall(QStringLiteral("AboutToShowGroup"), {QVariant::fromValue(QList<int>{0, 77})});
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{});
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(1)), QList<int>{77});
+    EXPECT_EQ(aboutToShow, 3);
+}
+
+TEST_F(MenuBus, PropertyChangesGoOutForTheItemsThatChangedOnly) {
+    SignalRecorder recorder;
+    listen(service, QStringLiteral("/MenuBar"), menuInterface,
+           {"ItemsPropertiesUpdated", "LayoutUpdated"}, recorder);
+    exporter->setMenu(build(false));
+    settleMenu();
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    exporter->setMenu(build(true));
+    settleMenu();
+    ASSERT_EQ(recorder.members(), QStringList{"ItemsPropertiesUpdated"});
+    const auto updated =
+        qdbus_cast<DBusMenuItemPropertiesList>(recorder.messages[0].arguments().value(0));
+    const auto removed =
+        qdbus_cast<DBusMenuItemKeysList>(recorder.messages[0].arguments().value(1));
+    std::vector<int> updatedIDs;
+    for (const auto& entry : updated) updatedIDs.push_back(entry.id);
+    // Office's switch, status and address; "Copy Address" only shows.
+    EXPECT_EQ(updatedIDs, (std::vector<int>{1000, 1001, 1002}));
+    EXPECT_EQ(updated[1].properties.value("label").toString(), "Connected");
+    EXPECT_EQ(updated[2].properties.keys(), QStringList{"label"});
+    std::vector<std::pair<int, QStringList>> removals;
+    for (const auto& entry : removed) removals.push_back({entry.id, entry.names});
+    EXPECT_EQ(removals,
+              (std::vector<std::pair<int, QStringList>>{{1002, {"visible"}}, {1003, {"visible"}}}));
+
+    recorder.messages.clear();
+    const uint before =
+        menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()}).arguments().value(0).toUInt();
+    exporter->setMenu(build(true, true));
+    settleMenu();
+    ASSERT_EQ(recorder.members(), QStringList{"LayoutUpdated"});
+    EXPECT_EQ(recorder.messages[0].arguments(), (QVariantList{before + 1, 0}));
+}
+
+TEST_F(MenuBus, BadInputIsAnsweredWithErrors) {
+    const auto errorOf = [](const QDBusMessage& reply) {
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName().toStdString()
+                                                          : std::string("no error");
+    };
+    const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+    const QVariant data = QVariant::fromValue(QDBusVariant(0));
+    EXPECT_EQ(errorOf(menuCall("Event", {424242, QStringLiteral("clicked"), data, 0u})), invalid);
+    EXPECT_EQ(errorOf(menuCall("GetLayout", {-7, -1, QStringList()})), invalid);
+    EXPECT_EQ(errorOf(menuCall("GetProperty", {1000, QStringLiteral("no-such")})), invalid);
+    EXPECT_EQ(errorOf(menuCall("GetProperty", {424242, QStringLiteral("label")})), invalid);
+    EXPECT_EQ(errorOf(menuCall("AboutToShow", {INT_MIN})), invalid);
+    EXPECT_EQ(errorOf(menuCall("GetGroupProperties",
+                               {QVariant::fromValue(QList<int>{424242}), QStringList()})),
+              invalid);
+    EXPECT_EQ(errorOf(menuCall("EventGroup", {QVariant::fromValue(DBusMenuEventList{
+                                                 qvariant_cast<DBusMenuEvent>(event(9, "x"))})})),
+              invalid);
+    // Wrong types and counts, and no such method: the bus's own errors.
+    for (const QDBusMessage& reply :
+         {menuCall("Event", {QStringLiteral("1000"), QStringLiteral("clicked"), data, 0u}),
+          menuCall("GetLayout", {}), menuCall("AboutToShow", {true}), menuCall("Explode", {1})}) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(reply.errorName().startsWith("org.freedesktop.DBus.Error."))
+            << reply.errorName().toStdString();
+    }
+    EXPECT_TRUE(clicked.empty());
+
+    // A flood: the budget's burst is taken, then every call is refused until time passes.
+    int refused = 0;
+    for (int i = 0; i < 500; ++i) {
+        const QDBusMessage reply = menuCall("Event", {1000, QStringLiteral("clicked"), data, 0u});
+        if (errorOf(reply) == "org.freedesktop.DBus.Error.LimitsExceeded") ++refused;
+    }
+    EXPECT_GT(refused, 500 - static_cast<int>(DBusMenuExporter::burst));
+    EXPECT_LE(clicked.size(), static_cast<std::size_t>(DBusMenuExporter::burst));
+    platform.clock.uptimeSeconds += 10;
+    EXPECT_EQ(errorOf(menuCall("Event", {1000, QStringLiteral("clicked"), data, 0u})), "no error");
+}
+
+// Runs `ask` away from the main thread while the main thread serves, as a later process would.
+std::optional<std::string> askFromElsewhere(InstanceChannel& later) {
+    auto answer = std::async(std::launch::async, [&later] { return later.askToShowMenu(); });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000));
+    return answer.get();
+}
+
+TEST_F(TrayBus, ALaterStartOnTheBusAsksTheRunningOneToShowItsMenu) {
+    auto running = std::make_unique<DBusInstanceChannel>(item);
+    DBusInstanceChannel later(host);
+    ASSERT_TRUE(running->claim());
+    EXPECT_FALSE(later.claim());
+    int shown = 0;
+    // A request before the running one serves is kept for it.
+    EXPECT_EQ(askFromElsewhere(later), std::nullopt);
+    running->serve([&shown] { ++shown; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
+    EXPECT_EQ(askFromElsewhere(later), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
+    running.reset();
+    // The name is free once the running one ends: the next start takes it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.claim(); }));
+    EXPECT_EQ(
+        host.interface()->serviceOwner(QString::fromLatin1(DBusInstanceChannel::name)).value(),
+        host.baseService());
+}
+
+TEST(LocalSocketInstance, ALaterStartAsksOverTheSocketAndStrangersAreTurnedAway) {
+    TemporaryFolder folder;
+    const std::filesystem::path socket =
+        std::filesystem::path(folder.path()) / "keelbar/instance.socket";
+    const std::filesystem::path lock =
+        std::filesystem::path(folder.path()) / "keelbar/instance.lock";
+    auto running = std::make_unique<LocalSocketInstanceChannel>(socket, lock);
+    LocalSocketInstanceChannel later(socket, lock);
+    ASSERT_TRUE(running->claim());
+    EXPECT_FALSE(later.claim());
+    EXPECT_EQ(
+        std::filesystem::status(socket.parent_path()).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_all);
+    int shown = 0;
+    running->serve([&shown] { ++shown; });
+    EXPECT_EQ(askFromElsewhere(later), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
+
+    for (const QByteArray& stranger : {QByteArray("hello\n"), QByteArray(1000, 'x')}) {
+        QLocalSocket connection;
+        connection.connectToServer(QString::fromStdString(socket.string()));
+        ASSERT_TRUE(connection.waitForConnected(5000));
+        connection.write(stranger);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+
+    running.reset();
+    EXPECT_TRUE(later.claim());
+}
+
+TEST(LocalSocketInstance, WithoutAFolderEveryStartRunsOnItsOwn) {
+    LocalSocketInstanceChannel first({}, {});
+    LocalSocketInstanceChannel second({}, {});
+    EXPECT_TRUE(first.claim());
+    EXPECT_TRUE(second.claim());
+}
+
+}  // namespace
+}  // namespace keelbar
+
+#include "TrayBusTest.moc"
