@@ -221,9 +221,9 @@ void AppDelegate::trayClicked() {
 }
 
 void AppDelegate::nativeMenuAboutToShow() {
-    // As for the program's own menu: the states of this moment, read before it shows.
+    // As for the program's own menu: the states of this moment, read before it shows; the
+    // change handler gives them to the host.
     manager_.refresh();
-    updateNativeMenu();
     nativePresence_.announced(context_.services.clock.uptime());
     updateNativeMenuPresence();
 }
