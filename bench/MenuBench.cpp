@@ -17,6 +17,7 @@
 #include "main/HostServices.h"
 #include "menubar/core/Preferences.h"
 #include "menubar/qt/AppDelegate.h"
+#include "menubar/qt/QtClipboard.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
@@ -46,6 +47,7 @@ class LaunchedMenu {
                                     installer_,
                                     dialogs_,
                                     programs_,
+                                    clipboard_,
                                     keelbar::HostServices::hasMenuBarSettings,
                                     false,
                                     keelbar::HostServices::desktop},
@@ -65,6 +67,7 @@ class LaunchedMenu {
     keelbar::QtNetworkChangeSource changes_{backend_};
     keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
+    keelbar::QtClipboard clipboard_;
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_;
     keelbar::XEmbedTrayIcon tray_;

@@ -84,6 +84,12 @@ class FakeProgramLauncher : public ProgramLauncher {
     std::vector<ProgramInvocation> started;
 };
 
+class FakeClipboard : public Clipboard {
+  public:
+    void copy(const std::string& text) override { copied.push_back(text); }
+    std::vector<std::string> copied;
+};
+
 struct FakeMenuBarPlatform {
     FakePlatform model;
     FakeSettings settings;
@@ -91,10 +97,20 @@ struct FakeMenuBarPlatform {
     FakeInstaller installer;
     FakeDialogs dialogs;
     FakeProgramLauncher programs;
+    FakeClipboard clipboard;
 
     MenuBarContext context() {
-        return {model.services(), model.monitor(), settings, loginItem, installer,
-                dialogs,          programs,        false,    false,     DesktopHost::linuxDesktop};
+        return {model.services(),
+                model.monitor(),
+                settings,
+                loginItem,
+                installer,
+                dialogs,
+                programs,
+                clipboard,
+                false,
+                false,
+                DesktopHost::linuxDesktop};
     }
 };
 

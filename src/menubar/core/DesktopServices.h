@@ -1,6 +1,6 @@
 #pragma once
 // The desktop services the menu bar works through: settings, the login item, alerts and
-// panels, and other programs.
+// panels, other programs and the clipboard.
 
 #include <cstddef>
 #include <optional>
@@ -66,6 +66,13 @@ class ProgramLauncher {
     virtual bool isInstalled(const std::string& program) = 0;
     // False when the program could not be started.
     virtual bool startDetached(const ProgramInvocation& invocation) = 0;
+};
+
+// Where the desktop's paste takes text from.
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+    virtual void copy(const std::string& text) = 0;
 };
 
 }  // namespace keelbar

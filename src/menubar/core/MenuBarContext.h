@@ -18,6 +18,7 @@ struct MenuBarContext {
     Installer& installer;
     Dialogs& dialogs;
     ProgramLauncher& programs;
+    Clipboard& clipboard;
     // The system has a settings pane where menu-bar icons can be switched off.
     bool hasMenuBarSettings = false;
     // The configurations are the demo stand-in's.

@@ -1,6 +1,5 @@
 #include "menubar/qt/AppDelegate.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -269,7 +268,7 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
         case NativeMenuAction::Kind::copyAddress:
             if (const auto service = manager_.serviceWithID(action->serviceID);
                 service && service->address) {
-                QGuiApplication::clipboard()->setText(QString::fromStdString(*service->address));
+                context_.clipboard.copy(*service->address);
             }
             break;
         case NativeMenuAction::Kind::command:

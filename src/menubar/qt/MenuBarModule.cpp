@@ -10,11 +10,13 @@
 #include "main/HostServices.h"
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "menubar/core/ProgramClipboard.h"
 #include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/ApplicationIcon.h"
 #include "menubar/qt/DBusInstanceChannel.h"
 #include "menubar/qt/HostTrayIcon.h"
 #include "menubar/qt/LocalSocketInstanceChannel.h"
+#include "menubar/qt/QtClipboard.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
@@ -32,6 +34,16 @@ std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus,
     if (bus.isConnected()) return std::make_unique<DBusInstanceChannel>(bus);
     return std::make_unique<LocalSocketInstanceChannel>(paths.instanceSocket(),
                                                         paths.instanceLock());
+}
+
+// Wayland gives the clipboard only to a program with a focused window, which a tray
+// application has not when its menu is chosen from; wl-copy gets it there where installed.
+std::unique_ptr<Clipboard> clipboard(ProgramLauncher& programs) {
+    if (QGuiApplication::platformName() == QLatin1String("wayland") &&
+        programs.isInstalled("wl-copy")) {
+        return std::make_unique<ProgramClipboard>(programs, "wl-copy");
+    }
+    return std::make_unique<QtClipboard>();
 }
 
 int runMenuBarApplication(int argc, char** argv) {
@@ -64,6 +76,7 @@ int runMenuBarApplication(int argc, char** argv) {
     QtSettings settings;
     QtProgramLauncher programs;
     QtDialogs dialogs;
+    const std::unique_ptr<Clipboard> copying = clipboard(programs);
     MoverQtDesktop moverDesktop;
     MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
     // Only X11 lets a program place its own menu at the pointer.
@@ -79,6 +92,7 @@ int runMenuBarApplication(int argc, char** argv) {
                           installer,
                           dialogs,
                           programs,
+                          *copying,
                           HostServices::hasMenuBarSettings,
                           host.choice().kind == BackendChoice::Kind::demo,
                           HostServices::desktop},

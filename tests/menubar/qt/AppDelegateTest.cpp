@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QWidgetAction>
 
 #include "tests/support/FakeMenuBarPlatform.h"
@@ -363,7 +361,7 @@ TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
     const NativeMenu menu = tray.nativeMenus.back();
 
     tray.listener->nativeMenuChosen(menu, 1003);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.8.0.2");
+    EXPECT_EQ(fake.clipboard.copied, std::vector<std::string>{"10.8.0.2"});
     // Items that do nothing, and ids the menu does not hold.
     for (const std::int32_t id : {1001, 1002, 100, 200, 0, -3, 424242}) {
         tray.listener->nativeMenuChosen(menu, id);

@@ -39,8 +39,8 @@ class ReadOnlyLoginItem : public ::testing::Test {
 
     fs::path folder() const { return root / "config" / "autostart"; }
     MenuBarContext context() {
-        return {fake.model.services(), fake.model.monitor(), fake.settings, *item,
-                fake.installer,        fake.dialogs,         fake.programs, false};
+        return {fake.model.services(), fake.model.monitor(), fake.settings,  *item, fake.installer,
+                fake.dialogs,          fake.programs,        fake.clipboard, false};
     }
     static QAction* openAtLogin(QMenu& menu) {
         for (QAction* action : menu.actions()) {

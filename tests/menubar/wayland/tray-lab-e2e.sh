@@ -3,8 +3,9 @@
 # which draws DBusMenu menus with GTK, a private session bus and a virtual pointer) runs the
 # built program against the demo stand-in. Checks that the themed shield appears, that the
 # label carries "Office" once it is connected, that a left click shows the native menu with
-# one item per configuration, that choosing an item switches it in the stand-in, that the
-# connected time advances in the open menu and that a second start adds no second item.
+# one item per configuration, that the connected time advances in the open menu, that "Copy
+# Address" reaches the clipboard, that choosing an item switches it in the stand-in and that a
+# second start adds no second item.
 # Usage: tray-lab-e2e.sh LAB_SCRIPT BUILD_DIR OUTPUT_DIR. Exits 77 where the lab cannot run.
 set -u
 lab_script=$1
@@ -15,7 +16,7 @@ skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "the lab needs root (it runs the desktop as a user of its own)"
 [ -x "$lab_script" ] || skip "no tray lab at $lab_script"
 for tool in sway swaymsg waybar grim busctl gdbus dbus-daemon setpriv python3 wayland-scanner \
-    pkg-config g++ cc convert; do
+    pkg-config g++ cc convert wl-paste; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 pkg-config --exists Qt6Widgets wayland-client x11 || skip "the lab's helpers cannot be built"
@@ -127,7 +128,14 @@ before=$(convert "$LAB_DIR/shots/lab-3-menu.png" -crop 280x100+980+40 +repage rg
 after=$(convert "$LAB_DIR/shots/lab-4-menu-later.png" -crop 280x100+980+40 +repage rgba:- | md5sum)
 [ "$before" != "$after" ] || fail "the open menu was not drawn again with the new time"
 
-# Choosing "Home Lab" (below Office's status, address and copy item) switches it.
+# "Copy Address" (below Office's status and address) puts the address on the clipboard.
+lab --click 1000 134 left >/dev/null
+copied() { [ "$(as_user timeout 3 wl-paste --no-newline)" = 10.8.0.2 ]; }
+wait_for 5 copied || fail "the clipboard holds \"$(as_user timeout 3 wl-paste)\", not Office's address"
+
+# Choosing "Home Lab" (below Office's copy item) switches it.
+lab --click $icon_x $icon_y left >/dev/null
+sleep 1.5
 lab --click 1035 160 left >/dev/null
 home_up() { listing | grep '^Home Lab' | grep -qE 'Connect'; }
 wait_for 10 home_up || { listing; fail "choosing Home Lab did not switch it on"; }
