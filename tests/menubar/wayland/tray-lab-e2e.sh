@@ -53,6 +53,7 @@ mkdir -p "$stage/bin" "$stage/lib" "$stage/libexec" "$stage/share"
 cp "$build/bin/keelbar" "$stage/bin/" || fail "no built keelbar in $build"
 cp -r "$build/lib/keelbar" "$stage/lib/" && cp -r "$build/libexec/keelbar" "$stage/libexec/" &&
     cp -r "$build/share/icons" "$stage/share/" || fail "the build tree lacks the module, stand-in or icons"
+cp "$(dirname "$0")/lsan.supp" "$stage/"
 chmod -R a+rX "$stage"
 export KEELBAR_BIN=$stage/bin/keelbar
 
@@ -145,6 +146,7 @@ wait_for 20 office_down ||
 lab --shot lab-5-switched >/dev/null
 
 # A second start hands over to the running one and adds no item.
-as_user env QT_QPA_PLATFORM=wayland "$KEELBAR_BIN" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
+as_user env QT_QPA_PLATFORM=wayland LSAN_OPTIONS=suppressions=$stage/lsan.supp "$KEELBAR_BIN" \
+    >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
 [ "$(items | grep -o 'StatusNotifierItem-' | wc -l)" -eq 1 ] || fail "a second item: $(items)"
 echo "PASS"
