@@ -2,17 +2,19 @@
 
 namespace keelbar {
 
-std::string themedIconName(const std::string& symbolName) {
-    // The plain shield is symbolic, so that hosts draw it in the panel's own text colour.
-    if (symbolName == "shield") return "keelbar-shield-symbolic";
-    if (symbolName == "shield.lefthalf.filled") return "keelbar-shield-switching";
-    if (symbolName == "lock.shield.fill") return "keelbar-shield-connected";
+std::string themedIconName(const std::string& symbolName, const std::string& applicationID) {
+    // The full-colour shields, the plain one in a grey that stands out on light and dark
+    // panels: hosts that do not recolour symbolic icons would draw those in their dark ink.
+    if (symbolName == "shield") return applicationID + "-shield";
+    if (symbolName == "shield.lefthalf.filled") return applicationID + "-shield-switching";
+    if (symbolName == "lock.shield.fill") return applicationID + "-shield-connected";
     return {};
 }
 
-StatusNotifierLook statusNotifierLook(const StatusItemLook& look) {
+StatusNotifierLook statusNotifierLook(const StatusItemLook& look,
+                                      const std::string& applicationID) {
     StatusNotifierLook result;
-    result.iconName = themedIconName(look.symbolName);
+    result.iconName = themedIconName(look.symbolName, applicationID);
     result.symbolName = look.symbolName;
     result.colour = look.paletteColour;
     result.toolTip = look.toolTip;

@@ -32,10 +32,11 @@ struct StatusNotifierLook {
     bool operator==(const StatusNotifierLook&) const = default;
 };
 
-// The installed themed icon for a symbol of the status item's look.
-std::string themedIconName(const std::string& symbolName);
+// The installed themed icon for a symbol of the status item's look; the icons are named after
+// the application identifier (`applicationID`).
+std::string themedIconName(const std::string& symbolName, const std::string& applicationID);
 
-StatusNotifierLook statusNotifierLook(const StatusItemLook& look);
+StatusNotifierLook statusNotifierLook(const StatusItemLook& look, const std::string& applicationID);
 
 // The change signals that tell hosts what to read again; none for what stayed as it was.
 struct StatusNotifierSignals {

@@ -7,12 +7,11 @@
 
 namespace keelbar {
 
-HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath,
-                           StatusNotifierTrayIcon::ProgramOpening opening)
+HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock,
+                           StatusNotifierTrayIcon::Options options)
     : bus_(std::move(bus)),
       clock_(clock),
-      iconThemePath_(std::move(iconThemePath)),
-      opening_(opening),
+      options_(std::move(options)),
       watcher_(QString::fromLatin1(StatusNotifierTrayIcon::watcherService), bus_,
                QDBusServiceWatcher::WatchForOwnerChange) {
     QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -44,7 +43,7 @@ void HostTrayIcon::choose() {
     if (wantsItem) {
         xembed_.reset();
         statusNotifier_ = std::make_unique<StatusNotifierTrayIcon>(
-            bus_, clock_, iconThemePath_, ++instances_, opening_, [this](const QString& reason) {
+            bus_, clock_, options_, ++instances_, [this](const QString& reason) {
                 std::fprintf(stderr, "keelbar: %s\n", reason.toLocal8Bit().constData());
                 refused_ = true;
                 // Not from within the item's own call.

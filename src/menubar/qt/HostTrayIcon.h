@@ -18,10 +18,8 @@ namespace keelbar {
 
 class HostTrayIcon : public QObject, public TrayIcon {
   public:
-    // `bus`: the session bus, or a disconnected connection where there is none. `opening`: how
-    // the item opens the menu when the program asks.
-    HostTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath,
-                 StatusNotifierTrayIcon::ProgramOpening opening);
+    // `bus`: the session bus, or a disconnected connection where there is none.
+    HostTrayIcon(QDBusConnection bus, Clock& clock, StatusNotifierTrayIcon::Options options);
     ~HostTrayIcon() override;
 
     void setListener(TrayIconListener* listener) override;
@@ -42,8 +40,7 @@ class HostTrayIcon : public QObject, public TrayIcon {
 
     QDBusConnection bus_;
     Clock& clock_;
-    QString iconThemePath_;
-    StatusNotifierTrayIcon::ProgramOpening opening_;
+    StatusNotifierTrayIcon::Options options_;
     QDBusServiceWatcher watcher_;
     std::unique_ptr<StatusNotifierTrayIcon> statusNotifier_;
     std::unique_ptr<XEmbedTrayIcon> xembed_;

@@ -83,8 +83,9 @@ int runMenuBarApplication(int argc, char** argv) {
     const auto opening = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? StatusNotifierTrayIcon::ProgramOpening::ownMenuAtPointer
                              : StatusNotifierTrayIcon::ProgramOpening::askHost;
-    HostTrayIcon tray(bus, host.clock(), QString::fromStdString(paths.iconThemes().string()),
-                      opening);
+    HostTrayIcon tray(
+        bus, host.clock(),
+        {QString::fromStdString(paths.iconThemes().string()), std::string(id), opening});
     AppDelegate delegate({host.services(),
                           {loop, changes, host.switchLock()},
                           settings,

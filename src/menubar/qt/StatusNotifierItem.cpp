@@ -11,9 +11,9 @@ namespace keelbar {
 
 namespace {
 
-// A mid grey keeps at least 3:1 contrast to white and to black panels alike, where the
+// This grey keeps at least 3:1 contrast to white, black and mid-grey panels alike, where the
 // panel's own text colour is not known.
-const QColor templateGrey(0x80, 0x80, 0x80);
+const QColor templateGrey(0x8a, 0x8a, 0x8a);
 
 }  // namespace
 

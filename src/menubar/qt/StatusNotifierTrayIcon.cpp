@@ -22,26 +22,27 @@ uint timestampNow() {
 
 }  // namespace
 
-StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock,
-                                               QString iconThemePath, int instance,
-                                               ProgramOpening opening,
+StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, Options options,
+                                               int instance,
                                                std::function<void(const QString&)> refused)
     : bus_(std::move(bus)),
       serviceName_(
           QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(instance)),
-      opening_(opening),
+      options_(std::move(options)),
       refused_(std::move(refused)),
-      exporter_({[this] {
-                     if (listener_) listener_->nativeMenuAboutToShow();
-                 },
-                 [this](bool shown) {
-                     if (listener_) listener_->nativeMenuShown(shown);
-                 },
-                 [this](std::int32_t id) {
-                     if (listener_) listener_->nativeMenuChosen(exporter_.menu(), id);
-                 }},
-                clock, iconThemePath.isEmpty() ? QStringList() : QStringList{iconThemePath}),
-      item_(iconThemePath, QDBusObjectPath(QString::fromLatin1(menuPath)),
+      exporter_(
+          {[this] {
+               if (listener_) listener_->nativeMenuAboutToShow();
+           },
+           [this](bool shown) {
+               if (listener_) listener_->nativeMenuShown(shown);
+           },
+           [this](std::int32_t id) {
+               if (listener_) listener_->nativeMenuChosen(exporter_.menu(), id);
+           }},
+          clock,
+          options_.iconThemePath.isEmpty() ? QStringList() : QStringList{options_.iconThemePath}),
+      item_(options_.iconThemePath, QDBusObjectPath(QString::fromLatin1(menuPath)),
             [this] { exporter_.requestActivation(timestampNow()); }) {
     exported_ = bus_.registerObject(QString::fromLatin1(itemPath), &item_, exportFlags) &&
                 bus_.registerObject(QString::fromLatin1(menuPath), &exporter_, exportFlags) &&
@@ -77,7 +78,7 @@ void StatusNotifierTrayIcon::registerWithWatcher() {
 }
 
 void StatusNotifierTrayIcon::apply(const StatusItemLook& look) {
-    item_.apply(statusNotifierLook(look));
+    item_.apply(statusNotifierLook(look, options_.applicationID));
 }
 
 bool StatusNotifierTrayIcon::iconIsVisible() {
@@ -92,7 +93,7 @@ bool StatusNotifierTrayIcon::iconIsVisible() {
 }
 
 bool StatusNotifierTrayIcon::openMenuAtIcon(QMenu&) {
-    if (opening_ == ProgramOpening::ownMenuAtPointer) return false;
+    if (options_.opening == ProgramOpening::ownMenuAtPointer) return false;
     exporter_.requestActivation(timestampNow());
     return true;
 }

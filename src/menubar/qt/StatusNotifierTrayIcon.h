@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "menubar/qt/DBusMenuExporter.h"
 #include "menubar/qt/StatusNotifierItem.h"
@@ -27,10 +28,18 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     // the program can place its own menu at the pointer (X11), it does that instead.
     enum class ProgramOpening { askHost, ownMenuAtPointer };
 
+    struct Options {
+        // Where hosts look for the themed icons beside the system's themes.
+        QString iconThemePath;
+        // What the themed icons are named after.
+        std::string applicationID;
+        ProgramOpening opening = ProgramOpening::askHost;
+    };
+
     // `instance` tells this process's items apart in their bus name. `refused`: the bus or the
     // watcher would not take the item, with the reason; the icon is not shown then.
-    StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, QString iconThemePath, int instance,
-                           ProgramOpening opening, std::function<void(const QString&)> refused);
+    StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, Options options, int instance,
+                           std::function<void(const QString&)> refused);
     ~StatusNotifierTrayIcon() override;
 
     // Asks the watcher to show the item; again after the watcher came back.
@@ -52,7 +61,7 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
   private:
     QDBusConnection bus_;
     QString serviceName_;
-    ProgramOpening opening_;
+    Options options_;
     std::function<void(const QString&)> refused_;
     TrayIconListener* listener_ = nullptr;
     DBusMenuExporter exporter_;

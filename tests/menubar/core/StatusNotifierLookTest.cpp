@@ -21,29 +21,29 @@ struct Case {
 
 TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
     const std::vector<Case> cases{
-        {{}, true, "keelbar-shield-symbolic", std::nullopt, "", "VPN not connected"},
+        {{}, true, "org.example.Keelbar-shield", std::nullopt, "", "VPN not connected"},
         {{VPNStatus::connected},
          true,
-         "keelbar-shield-connected",
+         "org.example.Keelbar-shield-connected",
          SemanticColour::systemGreen,
          "Office",
          "VPN connected: Office"},
         {{VPNStatus::connected},
          false,
-         "keelbar-shield-connected",
+         "org.example.Keelbar-shield-connected",
          SemanticColour::systemGreen,
          "",
          "VPN connected: Office"},
         // A switch in progress outranks the connection; the label still names it.
         {{VPNStatus::connected, VPNStatus::connecting},
          true,
-         "keelbar-shield-switching",
+         "org.example.Keelbar-shield-switching",
          SemanticColour::systemOrange,
          "Office",
          "VPN connected: Office"},
         {{VPNStatus::disconnected, {VPNStatus::disconnected, true}},
          true,
-         "keelbar-shield-switching",
+         "org.example.Keelbar-shield-switching",
          SemanticColour::systemOrange,
          "",
          "VPN not connected"},
@@ -56,7 +56,7 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
             services.push_back(makeService(platform, names[i], c.states[i]));
         }
         const StatusItemLook item = statusItemLook(services, c.showsName);
-        const StatusNotifierLook look = statusNotifierLook(item);
+        const StatusNotifierLook look = statusNotifierLook(item, "org.example.Keelbar");
         EXPECT_EQ(look.iconName, c.iconName);
         EXPECT_EQ(look.symbolName, item.symbolName);
         EXPECT_EQ(look.colour, c.colour);
@@ -70,14 +70,14 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
 }
 
 TEST(StatusNotifierLook, ASymbolWithoutThemedIconHasOnlyTheDrawnOne) {
-    EXPECT_EQ(themedIconName("questionmark"), "");
+    EXPECT_EQ(themedIconName("questionmark", "org.example.Keelbar"), "");
 }
 
 TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
     StatusItemLook idle;
     idle.symbolName = "shield";
     idle.toolTip = "VPN not connected";
-    const StatusNotifierLook before = statusNotifierLook(idle);
+    const StatusNotifierLook before = statusNotifierLook(idle, "org.example.Keelbar");
     struct Change {
         const char* what;
         std::function<void(StatusNotifierLook&)> change;
@@ -85,7 +85,9 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
     };
     const std::vector<Change> changes{
         {"nothing", [](auto&) {}, {}},
-        {"icon", [](auto& l) { l.iconName = "keelbar-shield-connected"; }, {false, true}},
+        {"icon",
+         [](auto& l) { l.iconName = "org.example.Keelbar-shield-connected"; },
+         {false, true}},
         {"colour only", [](auto& l) { l.colour = SemanticColour::systemGreen; }, {false, true}},
         {"tooltip", [](auto& l) { l.toolTip = "VPN connected: Office"; }, {false, false, true}},
         {"status", [](auto& l) { l.status = "NeedsAttention"; }, {false, false, false, true}},
@@ -94,7 +96,7 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
         {"title", [](auto& l) { l.title = "Other"; }, {true}},
         {"connected with name",
          [](auto& l) {
-             l.iconName = "keelbar-shield-connected";
+             l.iconName = "org.example.Keelbar-shield-connected";
              l.symbolName = "lock.shield.fill";
              l.toolTip = "VPN connected: Office";
              l.label = l.labelGuide = "Office";

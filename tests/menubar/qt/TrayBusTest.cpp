@@ -154,8 +154,7 @@ class TrayBus : public ::testing::Test {
 
 TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, QStringLiteral("/themes"),
-                      StatusNotifierTrayIcon::ProgramOpening::askHost);
+    HostTrayIcon tray(item, platform.clock, {QStringLiteral("/themes"), "org.example.Keelbar"});
     RecordingListener listener;
     tray.setListener(&listener);
     ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
@@ -172,7 +171,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     EXPECT_EQ(properties.value("Title").toString(), "Keelbar");
     EXPECT_EQ(properties.value("Category").toString(), "SystemServices");
     EXPECT_EQ(properties.value("Status").toString(), "Active");
-    EXPECT_EQ(properties.value("IconName").toString(), "keelbar-shield-connected");
+    EXPECT_EQ(properties.value("IconName").toString(), "org.example.Keelbar-shield-connected");
     EXPECT_EQ(properties.value("IconThemePath").toString(), "/themes");
     EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/MenuBar");
     EXPECT_TRUE(properties.value("ItemIsMenu").toBool());
@@ -196,7 +195,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
 
 TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, {}, StatusNotifierTrayIcon::ProgramOpening::askHost);
+    HostTrayIcon tray(item, platform.clock, {{}, "org.example.Keelbar"});
     tray.apply(lookOf({VPNStatus::connected}, true));
     const QString service = tray.statusNotifier()->serviceName();
     SignalRecorder recorder;
@@ -225,7 +224,7 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
 
 TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, {}, StatusNotifierTrayIcon::ProgramOpening::askHost);
+    HostTrayIcon tray(item, platform.clock, {{}, "org.example.Keelbar"});
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -246,7 +245,7 @@ TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     EXPECT_EQ(listener.changes, 2);
     EXPECT_NE(watcher.registered.back(), first);
     EXPECT_EQ(itemProperties(watcher.registered.back()).value("IconName").toString(),
-              "keelbar-shield-symbolic");
+              "org.example.Keelbar-shield");
     EXPECT_TRUE(tray.iconIsVisible());
 }
 
