@@ -18,7 +18,7 @@ HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          refused_ = false;
                          // A watcher that took over from another knows nothing of our item.
-                         if (statusNotifier_ && !newOwner.isEmpty()) {
+                         if (statusNotifier_ && look_ && !newOwner.isEmpty()) {
                              statusNotifier_->registerWithWatcher();
                          }
                          choose();
