@@ -15,6 +15,9 @@
 
 namespace {
 
+// What the runs say when they fail is not looked at here.
+const keelbar::Untranslated english;
+
 using keelbar::bench::RefusingStarter;
 using keelbar::bench::ReplayToolRunner;
 
@@ -27,7 +30,7 @@ struct Loaded {
     ReplayToolRunner runner;
     RefusingStarter starter;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend{runner, starter, clock};
+    keelbar::ToolBackend backend{runner, starter, clock, english};
     keelbar::VPNManager manager{{backend, clock}};
 };
 

@@ -48,6 +48,7 @@ class LaunchedMenu {
                                     dialogs_,
                                     programs_,
                                     clipboard_,
+                                    host_.translator(),
                                     keelbar::HostServices::hasMenuBarSettings,
                                     false,
                                     keelbar::HostServices::desktop},
@@ -61,15 +62,15 @@ class LaunchedMenu {
     ReplayToolRunner tool_;
     keelbar::bench::RefusingStarter starter_;
     keelbar::SystemClock clock_;
-    keelbar::ToolBackend backend_{tool_, starter_, clock_};
     keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar};
+    keelbar::ToolBackend backend_{tool_, starter_, clock_, host_.translator()};
     keelbar::QtEventLoop loop_;
     keelbar::QtNetworkChangeSource changes_{backend_};
     keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;
     InstalledInstaller installer_;
-    keelbar::QtDialogs dialogs_;
+    keelbar::QtDialogs dialogs_{host_.translator()};
     keelbar::XEmbedTrayIcon tray_;
     std::unique_ptr<keelbar::AppDelegate> delegate_;
 };

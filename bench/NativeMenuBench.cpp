@@ -16,6 +16,9 @@
 
 namespace {
 
+// The menu is measured in the source texts.
+const keelbar::Untranslated english;
+
 using keelbar::TimePoint;
 using keelbar::VPNService;
 
@@ -42,9 +45,9 @@ class TickingClock : public keelbar::Clock {
 struct Configurations {
     explicit Configurations(long count) {
         for (long i = 0; i < count; ++i) {
-            services.push_back(std::make_shared<VPNService>(
-                keelbar::ServiceContext{backend, clock}, "id-" + std::to_string(i),
-                "VPN " + std::to_string(i)));
+            services.push_back(std::make_shared<VPNService>(keelbar::ServiceContext{backend, clock},
+                                                            "id-" + std::to_string(i),
+                                                            "VPN " + std::to_string(i)));
             services.back()->status = keelbar::VPNStatus::disconnected;
         }
         services.back()->status = keelbar::VPNStatus::connected;
@@ -59,24 +62,24 @@ struct Configurations {
 void menuEntriesOnly(benchmark::State& state) {
     Configurations configurations(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(keelbar::menuLayout(configurations.services, true, false, {},
-                                                     keelbar::DesktopHost::linuxDesktop));
+        benchmark::DoNotOptimize(keelbar::menuLayout(configurations.services, true, false, english,
+                                                     {}, keelbar::DesktopHost::linuxDesktop));
     }
 }
 
 void nativeMenuAndChanges(benchmark::State& state) {
     Configurations configurations(state.range(0));
     keelbar::NativeMenuIDs ids;
-    keelbar::NativeMenu previous = keelbar::nativeMenu(
-        keelbar::menuLayout(configurations.services, true, false, {},
-                            keelbar::DesktopHost::linuxDesktop),
-        ids);
+    keelbar::NativeMenu previous =
+        keelbar::nativeMenu(keelbar::menuLayout(configurations.services, true, false, english, {},
+                                                keelbar::DesktopHost::linuxDesktop),
+                            ids, english);
     std::size_t changed = 0;
     for (auto _ : state) {
-        keelbar::NativeMenu next = keelbar::nativeMenu(
-            keelbar::menuLayout(configurations.services, true, false, {},
-                                keelbar::DesktopHost::linuxDesktop),
-            ids);
+        keelbar::NativeMenu next =
+            keelbar::nativeMenu(keelbar::menuLayout(configurations.services, true, false, english,
+                                                    {}, keelbar::DesktopHost::linuxDesktop),
+                                ids, english);
         changed = keelbar::changesBetween(previous, next).items.size();
         previous = std::move(next);
     }

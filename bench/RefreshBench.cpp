@@ -22,6 +22,9 @@
 
 namespace {
 
+// What the runs say when they fail is not looked at here.
+const keelbar::Untranslated english;
+
 using keelbar::bench::RefusingStarter;
 using keelbar::bench::ReplayToolRunner;
 
@@ -52,16 +55,16 @@ void toolAlone(benchmark::State& state) {
     useScratchState();
     const double before = childrenCPUMicroseconds();
     for (auto _ : state)
-        benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true));
+        benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english));
     countChildrenCPU(state, before);
 }
 
 void refreshWithTool(benchmark::State& state) {
     useScratchState();
-    keelbar::ProcessToolRunner runner(tool);
+    keelbar::ProcessToolRunner runner(tool, english);
     keelbar::ToolConnectionStarter starter(tool);
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, clock);
+    keelbar::ToolBackend backend(runner, starter, clock, english);
     keelbar::VPNManager manager({backend, clock});
     const double before = childrenCPUMicroseconds();
     for (auto _ : state) manager.refresh();
@@ -70,10 +73,10 @@ void refreshWithTool(benchmark::State& state) {
 
 void refreshOwnWork(benchmark::State& state) {
     useScratchState();
-    ReplayToolRunner runner(keelbar::Subprocess::run(tool, {"--nc", "list"}, true).output);
+    ReplayToolRunner runner(keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english).output);
     RefusingStarter starter;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, clock);
+    keelbar::ToolBackend backend(runner, starter, clock, english);
     keelbar::VPNManager manager({backend, clock});
     for (auto _ : state) manager.refresh();
 }
@@ -83,7 +86,7 @@ void refreshManyConfigurations(benchmark::State& state) {
     ReplayToolRunner runner(keelbar::bench::manyConfigurations(state.range(0)));
     RefusingStarter starter;
     keelbar::SystemClock clock;
-    keelbar::ToolBackend backend(runner, starter, clock);
+    keelbar::ToolBackend backend(runner, starter, clock, english);
     keelbar::VPNManager manager({backend, clock});
     manager.refresh();
     for (auto _ : state) manager.refresh();

@@ -21,6 +21,9 @@ extern char** environ;
 
 namespace {
 
+// What the runs say when they fail is not looked at here.
+const keelbar::Untranslated english;
+
 const std::string tool = KEELBAR_BENCH_TOOL;
 
 void useScratchState() {
@@ -96,7 +99,7 @@ void posixSpawn(benchmark::State& state) {
     useScratchState();
     holdTouchedMemory(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true));
+        benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english));
 }
 
 void forkAndExec(benchmark::State& state) {

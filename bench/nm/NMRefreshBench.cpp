@@ -18,13 +18,16 @@
 
 namespace {
 
+// What the runs say when they fail is not looked at here.
+const keelbar::Untranslated english;
+
 using keelbar::NetworkManagerBackend;
 using keelbar::Seconds;
 using keelbar::testing::FakeNetworkManager;
 using keelbar::testing::PrivateBus;
 
 void readAgainstNetworkManager(benchmark::State& state) {
-    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5), {}));
+    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5), {}), english);
     const keelbar::VPNReading first = backend.read();
     if (first.unreachable || first.configurations.empty()) {
         state.SkipWithError("no NetworkManager with VPN profiles on the system bus");
@@ -97,7 +100,7 @@ void readAgainstPlayedNetworkManager(benchmark::State& state) {
         state.SkipWithError("no dbus-daemon to play NetworkManager on");
         return;
     }
-    NetworkManagerBackend backend(nm.options());
+    NetworkManagerBackend backend(nm.options(), english);
     if (backend.read().configurations.size() != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("the played NetworkManager was not loaded");
         return;
@@ -123,7 +126,7 @@ void firstLoadAgainstPlayedNetworkManager(benchmark::State& state) {
     }
     const int before = nm.calls();
     for (auto _ : state) {
-        NetworkManagerBackend backend(nm.options());
+        NetworkManagerBackend backend(nm.options(), english);
         benchmark::DoNotOptimize(backend.read());
     }
     state.counters["callsPerLoad"] =

@@ -7,7 +7,6 @@ namespace {
 constexpr std::string_view applicationsFolder = "/Applications";
 constexpr std::string_view xattrTool = "/usr/bin/xattr";
 constexpr std::string_view diskImageTool = "/usr/bin/hdiutil";
-constexpr std::string_view privilegedCopyFailed = "Copying it to Applications didn't work.";
 constexpr double quitPause = 0.1;
 constexpr int quitPauses = 30;
 constexpr double ejectPause = 0.2;
@@ -44,7 +43,8 @@ std::optional<std::string> move(MoverPlatform platform, const std::string& sourc
         moveMethod(applicationsWritable, diskImage.has_value(), holderWritable);
     if (method == MoveMethod::privileged) {
         return privilegedFailure(
-            system.runPrivilegedScript(privilegedScript(privilegedCommand(source))));
+            system.runPrivilegedScript(privilegedScript(privilegedCommand(source))),
+            platform.translator);
     }
     if (system.fileExists(target)) {
         if (auto error = system.moveToTrash(target)) return error;
@@ -56,10 +56,10 @@ std::optional<std::string> move(MoverPlatform platform, const std::string& sourc
     return std::nullopt;
 }
 
-void failed(MoverDesktop& desktop, const std::string& description) {
-    desktop.activate();
-    desktop.runModal(failure(description));
-    desktop.terminate();
+void failed(MoverPlatform platform, const std::string& description) {
+    platform.desktop.activate();
+    platform.desktop.runModal(failure(description, platform.translator));
+    platform.desktop.terminate();
 }
 
 }  // namespace
@@ -115,21 +115,27 @@ std::string holdingFolder(std::string_view path) {
     return slash == 0 ? "/" : trimmed.substr(0, slash);
 }
 
-MoverAlert offer(std::string_view source, bool onDiskImage, bool replacesInstalledCopy) {
-    const std::string note =
-        replacesInstalledCopy ? " It replaces the copy of Keelbar already there." : "";
+MoverAlert offer(std::string_view source, bool onDiskImage, bool replacesInstalledCopy,
+                 const Translator& translator) {
     std::string informative;
     if (onDiskImage) {
-        informative =
+        informative = translator.translate(
             "Keelbar is running from its disk image, but it only works from your Applications "
             "folder.\n\nMove to Applications copies it there, ejects the disk image and opens "
-            "Keelbar again.";
+            "Keelbar again.");
     } else {
-        informative = "Keelbar is running from \u201C" + lastComponent(holdingFolder(source)) +
-                      "\u201D, but it only works from your Applications folder.\n\nMove to "
-                      "Applications moves it there and opens it again.";
+        informative = translator.translate(
+            // TRANSLATORS: %1 is the name of the folder Keelbar runs from.
+            "Keelbar is running from \u201C%1\u201D, but it only works from your Applications "
+            "folder.\n\nMove to Applications moves it there and opens it again.",
+            {lastComponent(holdingFolder(source))});
     }
-    return {"Move Keelbar to Applications?", informative + note, {"Move to Applications", "Quit"}};
+    if (replacesInstalledCopy) {
+        informative += " " + translator.translate("It replaces the copy of Keelbar already there.");
+    }
+    return {translator.translate("Move Keelbar to Applications?"),
+            informative,
+            {translator.translate("Move to Applications"), translator.translate("Quit")}};
 }
 
 MoveMethod moveMethod(bool applicationsWritable, bool onDiskImage, bool holdingFolderWritable) {
@@ -169,18 +175,20 @@ std::string privilegedScript(std::string_view commandLine) {
     return "do shell script \"" + escaped + "\" with administrator privileges";
 }
 
-std::optional<std::string> privilegedFailure(const ScriptOutcome& outcome) {
+std::optional<std::string> privilegedFailure(const ScriptOutcome& outcome,
+                                             const Translator& translator) {
+    const std::string copyFailed = translator.translate("Copying it to Applications didn't work.");
     switch (outcome.kind) {
         case ScriptOutcome::Kind::succeeded:
             return std::nullopt;
         case ScriptOutcome::Kind::failed:
-            return outcome.errorMessage.value_or(std::string(privilegedCopyFailed));
+            return outcome.errorMessage.value_or(copyFailed);
         case ScriptOutcome::Kind::notMade:
             break;
     }
     // Without a script nothing was copied; carrying on would relaunch whatever stands at the
     // destination as though the move had worked.
-    return std::string(privilegedCopyFailed);
+    return copyFailed;
 }
 
 std::vector<std::string> relaunchArguments(const std::optional<std::string>& diskImage) {
@@ -188,10 +196,11 @@ std::vector<std::string> relaunchArguments(const std::optional<std::string>& dis
     return {std::string(ejectArgument), *diskImage};
 }
 
-MoverAlert failure(std::string_view description) {
-    return {"Keelbar couldn't move itself",
-            std::string(description) +
-                "\n\nDrag Keelbar to your Applications folder yourself, then open it from there.",
+MoverAlert failure(std::string_view description, const Translator& translator) {
+    return {translator.translate("Keelbar couldn't move itself"),
+            std::string(description) + "\n\n" +
+                translator.translate(
+                    "Drag Keelbar to your Applications folder yourself, then open it from there."),
             {},
             true};
 }
@@ -234,19 +243,20 @@ void askToMove(MoverPlatform platform) {
     const bool replaces = platform.system.fileExists(std::string(destination));
 
     platform.desktop.activate();
-    if (platform.desktop.runModal(offer(*from, volume.has_value(), replaces)) != 0) {
+    if (platform.desktop.runModal(
+            offer(*from, volume.has_value(), replaces, platform.translator)) != 0) {
         platform.desktop.terminate();
         return;
     }
     if (auto error = move(platform, *from, volume)) {
-        failed(platform.desktop, *error);
+        failed(platform, *error);
         return;
     }
     platform.desktop.openApplication(std::string(destination), relaunchArguments(volume),
                                      [platform](std::optional<std::string> error) {
                                          platform.loop.post([platform, error] {
                                              if (error) {
-                                                 failed(platform.desktop, *error);
+                                                 failed(platform, *error);
                                              } else {
                                                  platform.desktop.terminate();
                                              }

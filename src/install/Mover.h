@@ -30,16 +30,18 @@ std::optional<std::string> diskImage(std::string_view path,
 // `path` without its last component.
 std::string holdingFolder(std::string_view path);
 
-MoverAlert offer(std::string_view source, bool onDiskImage, bool replacesInstalledCopy);
+MoverAlert offer(std::string_view source, bool onDiskImage, bool replacesInstalledCopy,
+                 const Translator& translator);
 MoveMethod moveMethod(bool applicationsWritable, bool onDiskImage, bool holdingFolderWritable);
 // `path` as one shell word between single quotes.
 std::string shellQuoted(std::string_view path);
 std::string privilegedCommand(std::string_view sourcePath);
 std::string privilegedScript(std::string_view commandLine);
 // The failure's description, or none when the privileged copy was done.
-std::optional<std::string> privilegedFailure(const ScriptOutcome& outcome);
+std::optional<std::string> privilegedFailure(const ScriptOutcome& outcome,
+                                             const Translator& translator);
 std::vector<std::string> relaunchArguments(const std::optional<std::string>& diskImage);
-MoverAlert failure(std::string_view description);
+MoverAlert failure(std::string_view description, const Translator& translator);
 // The volume a relaunched copy is asked to eject, from its process arguments.
 std::optional<std::string> ejectVolume(const std::vector<std::string>& arguments);
 std::vector<std::string> detachArguments(std::string_view volume, bool force);

@@ -5,6 +5,7 @@
 #include "install/MoverSystem.h"
 #include "model/Clock.h"
 #include "model/EventLoop.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -15,6 +16,8 @@ struct MoverPlatform {
     Clock& clock;
     // For finishing on the main thread what a background completion reports.
     EventLoop& loop;
+    // For the texts of its alerts and failures.
+    const Translator& translator;
 };
 
 }  // namespace keelbar

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "model/Translator.h"
+
 namespace keelbar {
 
 struct BackendChoice {
@@ -22,9 +24,9 @@ struct BackendChoice {
 // `configuredTool` is the build's tool path (empty when none), `buildDefault` the back end
 // it uses when the environment names none ("networkmanager" or "demo"), `hasNetworkManager`
 // whether it holds the NetworkManager back end; `requested` and `requestedTool` are
-// KEELBAR_BACKEND and KEELBAR_SCUTIL, null when unset.
+// KEELBAR_BACKEND and KEELBAR_SCUTIL, null when unset; `translator` words the error.
 BackendChoice chooseBackend(const std::string& configuredTool, const std::string& buildDefault,
                             bool hasNetworkManager, const char* requested,
-                            const char* requestedTool);
+                            const char* requestedTool, const Translator& translator);
 
 }  // namespace keelbar

@@ -13,11 +13,13 @@ constexpr Seconds deadlineAfter{60.0};
 constexpr Seconds pollInterval{0.5};
 
 void writeListing(const VPNManager& manager, std::ostream& out) {
+    // Scripts parse the listing: its status words are the same in every language.
+    const Untranslated english;
     std::string listing;
     for (const auto& service : manager.services) {
         listing += service->name;
         listing += '\t';
-        listing += service->statusText();
+        listing += service->statusText(english);
         if (service->address) {
             listing += '\t';
             listing += *service->address;
@@ -27,25 +29,38 @@ void writeListing(const VPNManager& manager, std::ostream& out) {
     out << listing;
 }
 
-void writeNoMatch(const VPNManager& manager, const std::string& query, std::ostream& err) {
-    std::string message = "No single VPN matches \"" + query + "\". Available: ";
+std::string quoted(const std::string& name, const Translator& translator) {
+    return translator.translate(
+        // TRANSLATORS: a VPN's name in quotes, as lists of names show it.
+        "\"%1\"", {name});
+}
+
+void writeNoMatch(const VPNManager& manager, const std::string& query, const Translator& translator,
+                  std::ostream& err) {
+    std::string names;
     for (std::size_t i = 0; i < manager.services.size(); ++i) {
-        if (i > 0) message += ", ";
-        message += '"' + manager.services[i]->name + '"';
+        if (i > 0) names += ", ";
+        names += quoted(manager.services[i]->name, translator);
     }
-    message += '\n';
-    err << message;
+    err << translator.translate(
+               // TRANSLATORS: %1 is what the user typed, %2 the list of every VPN's name in quotes.
+               "No single VPN matches \"%1\". Available: %2", {query, names})
+        << '\n';
 }
 
 void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
-                    const std::string& query, std::ostream& err) {
-    std::string message = "More than one VPN is named \"" + query + "\": ";
+                    const std::string& query, const Translator& translator, std::ostream& err) {
+    std::string names;
     for (std::size_t i = 0; i < services.size(); ++i) {
-        if (i > 0) message += ", ";
-        message += '"' + services[i]->name + "\" (" + services[i]->id() + ')';
+        if (i > 0) names += ", ";
+        names += translator.translate(
+            // TRANSLATORS: %1 is a VPN's name, %2 its identifier.
+            "\"%1\" (%2)", {services[i]->name, services[i]->id()});
     }
-    message += ". Name one by its identifier.\n";
-    err << message;
+    err << translator.translate(
+               // TRANSLATORS: %1 is what the user typed, %2 the list of the VPNs of that name.
+               "More than one VPN is named \"%1\": %2. Name one by its identifier.", {query, names})
+        << '\n';
 }
 
 void writeUnreachable(const std::string& reason, std::ostream& err) {
@@ -73,7 +88,7 @@ bool isCommand(std::string_view word) {
 }
 
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, std::ostream& out, std::ostream& err) {
+        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err) {
     VPNManager manager(context);
     if (command == "--list") {
         manager.refresh();
@@ -94,12 +109,12 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
     VPNManager::Lookup found = manager.lookup(query);
     if (!found.ambiguous.empty()) {
-        writeAmbiguous(found.ambiguous, query, err);
+        writeAmbiguous(found.ambiguous, query, translator, err);
         return noMatch;
     }
     auto service = std::move(found.service);
     if (!service) {
-        writeNoMatch(manager, query, err);
+        writeNoMatch(manager, query, translator, err);
         return noMatch;
     }
 
@@ -132,8 +147,12 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
         return unreachable;
     }
     if (service->failure) {
-        err << "keelbar: couldn’t " << (on ? "connect" : "disconnect") << " \"" << service->name
-            << "\": " << *service->failure << "\n";
+        err << (on ? translator.translate(
+                         // TRANSLATORS: %1 is the VPN's name, %2 the reason the back end gave.
+                         "keelbar: couldn’t connect \"%1\": %2", {service->name, *service->failure})
+                   : translator.translate("keelbar: couldn’t disconnect \"%1\": %2",
+                                          {service->name, *service->failure}))
+            << '\n';
     }
     return targetHolds(*service, on) ? succeeded : failed;
 }

@@ -10,6 +10,7 @@
 
 #include "model/ServiceContext.h"
 #include "model/SwitchLock.h"
+#include "model/Translator.h"
 
 namespace keelbar::CLI {
 
@@ -33,8 +34,9 @@ bool isCommand(std::string_view word);
 
 // Runs one command; every word other than "--list", "--connect" and "--toggle" counts as
 // "--disconnect". Writes the listing to `out`, and to `err` the no-match message or one line
-// naming what failed. Switching decisions are taken holding `lock`.
+// naming what failed, in the language of `translator`; the listing stays in English, for the
+// scripts that parse it. Switching decisions are taken holding `lock`.
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, std::ostream& out, std::ostream& err);
+        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err);
 
 }  // namespace keelbar::CLI

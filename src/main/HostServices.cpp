@@ -6,6 +6,7 @@
 #include "install/linux/MoverLinuxSystem.h"
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "main/linux/GettextTranslator.h"
 #include "menubar/linux/AutostartProgram.h"
 #include "menubar/linux/ProgramLocator.h"
 #include "menubar/linux/XdgAutostartLoginItem.h"
@@ -55,18 +56,24 @@ AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
 
 }  // namespace
 
+std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable) {
+    return std::make_unique<GettextTranslator>(
+        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal());
+}
+
 HostServices::HostServices(Mode mode)
     : paths_(currentHostPaths()),
+      translator_(makeHostTranslator(paths_.executable)),
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
-                            std::getenv("KEELBAR_SCUTIL"))),
+                            std::getenv("KEELBAR_SCUTIL"), *translator_)),
       lock_(paths_.switchLock()) {
     if (mode == Mode::menuBar) {
         loginItem_ = std::make_unique<XdgAutostartLoginItem>(
             paths_.autostartEntry(), autostartProgramFor(paths_.executable),
-            std::string(ProgramIdentity::applicationId()));
-        moverSystem_ =
-            std::make_unique<MoverLinuxSystem>(paths_.executable, paths_.home, paths_.trash());
+            std::string(ProgramIdentity::applicationId()), *translator_);
+        moverSystem_ = std::make_unique<MoverLinuxSystem>(paths_.executable, paths_.home,
+                                                          paths_.trash(), *translator_);
     }
     if (choice_.error) {
         backend_ = std::make_unique<MisconfiguredBackend>(*choice_.error);
@@ -81,7 +88,7 @@ HostServices::HostServices(Mode mode)
             auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
                                                            paths_.connectTimes());
             options.synchronous = commandLine;
-            backend_ = std::make_unique<NetworkManagerBackend>(std::move(options));
+            backend_ = std::make_unique<NetworkManagerBackend>(std::move(options), *translator_);
 #endif
             break;
         }
@@ -89,9 +96,9 @@ HostServices::HostServices(Mode mode)
             choice_.toolPath = standinPath(paths_.executable);
             [[fallthrough]];
         case BackendChoice::Kind::tool:
-            tool_ = std::make_unique<ProcessToolRunner>(choice_.toolPath);
+            tool_ = std::make_unique<ProcessToolRunner>(choice_.toolPath, *translator_);
             starter_ = std::make_unique<ToolConnectionStarter>(choice_.toolPath);
-            backend_ = std::make_unique<ToolBackend>(*tool_, *starter_, clock_);
+            backend_ = std::make_unique<ToolBackend>(*tool_, *starter_, clock_, *translator_);
             break;
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Every service of the host the program works through, built for this host in one place: its
-// paths, the clock, the back end chosen for this run (NetworkManager, the network tool or the
-// demo stand-in), the switch lock and, for the tray, the login item and the self-installation's
-// system. The toolkit's own services (event loop, settings, dialogs) are the tray module's.
+// paths, the translation of its texts, the clock, the back end chosen for this run (NetworkManager,
+// the network tool or the demo stand-in), the switch lock and, for the tray, the login item and the
+// self-installation's system. The toolkit's own services (event loop, settings, dialogs) are the
+// tray module's.
 
+#include <filesystem>
 #include <memory>
 
 #include "install/MoverSystem.h"
@@ -13,10 +15,15 @@
 #include "menubar/core/HostTexts.h"
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
+#include "model/Translator.h"
 #include "model/posix/FlockSwitchLock.h"
 #include "model/posix/SystemClock.h"
 
 namespace keelbar {
+
+// The program's texts in the user's language, from the catalogues installed beside the
+// executable (share/locale in the build tree as when installed).
+std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable);
 
 class HostServices {
   public:
@@ -33,6 +40,7 @@ class HostServices {
     HostServices& operator=(const HostServices&) = delete;
 
     const HostPaths& paths() const { return paths_; }
+    const Translator& translator() const { return *translator_; }
     const BackendChoice& choice() const { return choice_; }
     ServiceContext services() { return {*backend_, clock_}; }
     VPNBackend& backend() { return *backend_; }
@@ -48,6 +56,7 @@ class HostServices {
 
   private:
     HostPaths paths_;
+    std::unique_ptr<Translator> translator_;
     BackendChoice choice_;
     SystemClock clock_;
     std::unique_ptr<ToolRunner> tool_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "main/HostServices.h"
 #include "main/MenuBarMode.h"
 #include "main/MenuBarModule.h"
 #include "main/linux/CurrentHostPaths.h"
@@ -17,8 +18,14 @@ int runMenuBarMode(int argc, char** argv) {
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = handle ? dlsym(handle, menuBarModuleEntry) : nullptr;
     if (!entry) {
-        std::cerr << "keelbar: cannot load the menu-bar application from " << module << ": "
-                  << dlerror() << "\n";
+        const char* why = dlerror();
+        std::cerr
+            << makeHostTranslator(executable)
+                   ->translate(
+                       // TRANSLATORS: %1 is the module's path, %2 the dynamic loader's reason.
+                       "keelbar: cannot load the tray application from %1: %2",
+                       {module, why != nullptr ? why : ""})
+            << '\n';
         return 1;
     }
     return reinterpret_cast<decltype(&keelbar_menu_bar_main)>(entry)(argc, argv);

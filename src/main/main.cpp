@@ -2,6 +2,7 @@
 // --version answer at once, and any other start runs the menu-bar application when there is
 // a display for it.
 
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -13,15 +14,16 @@
 #include "main/MenuBarMode.h"
 #include "main/StartupRequest.h"
 #include "main/Usage.h"
+#include "main/linux/CurrentHostPaths.h"
 #include "main/linux/DisplayProbe.h"
 #include "model/posix/Subprocess.h"
 
 namespace {
 
-int writeOut(const std::string& text) {
+int writeOut(const std::string& text, const keelbar::Translator& translator) {
     std::cout << text;
     if (!std::cout.flush()) {
-        std::cerr << "keelbar: could not write to standard output\n";
+        std::cerr << translator.translate("keelbar: could not write to standard output") << '\n';
         return keelbar::CLI::failed;
     }
     return keelbar::CLI::succeeded;
@@ -33,9 +35,11 @@ int runCommand(int argc, char** argv) {
     keelbar::HostServices host(keelbar::HostServices::Mode::commandLine);
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
-                                         std::cout, std::cerr);
+                                         host.translator(), std::cout, std::cerr);
     if (!std::cout.flush()) {
-        std::cerr << "keelbar: could not write the listing to standard output\n";
+        std::cerr << host.translator().translate(
+                         "keelbar: could not write the listing to standard output")
+                  << '\n';
         return keelbar::CLI::failed;
     }
     return status;
@@ -44,13 +48,16 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The user's locale picks the language of the messages.
+    std::setlocale(LC_ALL, "");
+    const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable);
     switch (keelbar::startupRequest(argc >= 2 ? argv[1] : nullptr)) {
         case keelbar::StartupRequest::command:
             return runCommand(argc, argv);
         case keelbar::StartupRequest::help:
-            return writeOut(keelbar::Usage::helpText());
+            return writeOut(keelbar::Usage::helpText(*translator), *translator);
         case keelbar::StartupRequest::version:
-            return writeOut(keelbar::Usage::versionText());
+            return writeOut(keelbar::Usage::versionText(), *translator);
         case keelbar::StartupRequest::menuBar:
             break;
     }
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
                               std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                               std::getenv("WAYLAND_SOCKET"), std::getenv("XDG_RUNTIME_DIR")});
     if (!keelbar::displayAvailable(plan)) {
-        std::cerr << keelbar::Usage::noDisplayText(plan);
+        std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
         return keelbar::CLI::failed;
     }
     return keelbar::runMenuBarMode(argc, argv);

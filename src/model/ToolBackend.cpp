@@ -5,8 +5,9 @@
 
 namespace keelbar {
 
-ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock)
-    : tool_(tool), starter_(starter), clock_(clock) {}
+ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock,
+                         const Translator& translator)
+    : tool_(tool), starter_(starter), clock_(clock), translator_(translator) {}
 
 VPNReading ToolBackend::read() {
     const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
@@ -40,7 +41,8 @@ VPNDetails ToolBackend::details(const std::string& id) {
 
 SwitchOutcome ToolBackend::start(const std::string& id) {
     if (starter_.start(id)) return SwitchOutcome::acceptedOutcome();
-    return SwitchOutcome::refused("the system refused to start the connection");
+    return SwitchOutcome::refused(
+        translator_.translate("the system refused to start the connection"));
 }
 
 SwitchOutcome ToolBackend::stop(const std::string& id) {

@@ -5,13 +5,16 @@
 
 #include "model/Clock.h"
 #include "model/ToolRunner.h"
+#include "model/Translator.h"
 #include "model/VPNBackend.h"
 
 namespace keelbar {
 
 class ToolBackend : public VPNBackend {
   public:
-    ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock);
+    // `translator` words the refusals.
+    ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock,
+                const Translator& translator);
 
     VPNReading read() override;
     VPNDetails details(const std::string& id) override;
@@ -27,6 +30,7 @@ class ToolBackend : public VPNBackend {
     ToolRunner& tool_;
     ConnectionStarter& starter_;
     Clock& clock_;
+    const Translator& translator_;
 };
 
 }  // namespace keelbar

@@ -32,21 +32,22 @@ bool VPNService::isBusy() const {
     return status == VPNStatus::connecting || status == VPNStatus::disconnecting || isWaiting;
 }
 
-std::string VPNService::statusText() const {
-    if (isWaiting) return "Switching…";
+std::string VPNService::statusText(const Translator& translator) const {
+    if (isWaiting) return translator.translate("Switching…");
     switch (status) {
         case VPNStatus::connecting:
-            return "Connecting…";
+            return translator.translate("Connecting…");
         case VPNStatus::disconnecting:
-            return "Disconnecting…";
+            return translator.translate("Disconnecting…");
         case VPNStatus::disconnected:
-            return lastAttemptFailed ? "Couldn’t connect" : "Not connected";
+            return lastAttemptFailed ? translator.translate("Couldn’t connect")
+                                     : translator.translate("Not connected");
         case VPNStatus::invalid:
-            return "Unavailable";
+            return translator.translate("Unavailable");
         case VPNStatus::connected:
             break;
     }
-    if (!connectedSince) return "Connected";
+    if (!connectedSince) return translator.translate("Connected");
     const std::int64_t elapsed = elapsedSeconds(*connectedSince, context_.clock.now());
     const auto hours = static_cast<long long>(elapsed / 3600);
     const auto minutes = static_cast<long long>((elapsed / 60) % 60);
@@ -57,7 +58,9 @@ std::string VPNService::statusText() const {
     } else {
         std::snprintf(time, sizeof time, "%lld:%02lld:%02lld", hours, minutes, seconds);
     }
-    return std::string("Connected · ") + time;
+    return translator.translate(
+        // TRANSLATORS: %1 is how long it has been connected, as 0:42 or 1:02:03.
+        "Connected · %1", {time});
 }
 
 std::optional<VPNStatus> VPNService::requestedTarget() const {

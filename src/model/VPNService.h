@@ -8,6 +8,7 @@
 
 #include "model/Clock.h"
 #include "model/ServiceContext.h"
+#include "model/Translator.h"
 #include "model/VPNStatus.h"
 
 namespace keelbar {
@@ -34,8 +35,9 @@ class VPNService {
     bool isActive() const;
     // Connecting or disconnecting, or waiting.
     bool isBusy() const;
-    // The one-line status shown by the menu row and the command line, as of now.
-    std::string statusText() const;
+    // The one-line status shown by the menu row and the command line, as of now, in the
+    // language of `translator`.
+    std::string statusText(const Translator& translator) const;
 
     // Starts the connection and returns at once; refusal shows as "Couldn’t connect".
     void connect();

@@ -10,6 +10,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using Strings = std::vector<std::string>;
 
 TEST(MoverBundlePath, IsTheAppFolderAroundContentsMacOS) {
@@ -126,7 +128,7 @@ TEST(MoverOffer, NamesTheFolderOrTheDiskImageAndNotesAReplacedCopy) {
         {"/Volumes/Keelbar/Keelbar.app", true, true, imageText + note},
     };
     for (const auto& c : cases) {
-        const MoverAlert alert = Mover::offer(c.source, c.onDiskImage, c.replaces);
+        const MoverAlert alert = Mover::offer(c.source, c.onDiskImage, c.replaces, english);
         EXPECT_EQ(alert.message, "Move Keelbar to Applications?");
         EXPECT_EQ(alert.informative, c.informative);
         EXPECT_EQ(alert.buttons, (Strings{"Move to Applications", "Quit"}));
@@ -145,7 +147,7 @@ TEST(MoverOffer, TakesTheFolderNameFromTheFolderThatHoldsTheBundle) {
         {"/Keelbar.app", "/"},
     };
     for (const auto& c : cases) {
-        const auto text = Mover::offer(c.source, false, false).informative;
+        const auto text = Mover::offer(c.source, false, false, english).informative;
         EXPECT_TRUE(
             text.starts_with(std::string("Keelbar is running from \u201C") + c.folder + "\u201D, "))
             << text;
@@ -255,7 +257,7 @@ TEST(MoverPrivilegedFailure, CarriesTheRunnersMessageOrTheDefault) {
         // Without a script nothing was copied; that must not pass for a finished move.
         {{ScriptOutcome::Kind::notMade, std::nullopt}, fallback},
     };
-    for (const auto& c : cases) EXPECT_EQ(Mover::privilegedFailure(c.outcome), c.failure);
+    for (const auto& c : cases) EXPECT_EQ(Mover::privilegedFailure(c.outcome, english), c.failure);
 }
 
 TEST(MoverRelaunchArguments, AreThePairOnlyFromADiskImage) {
@@ -265,7 +267,7 @@ TEST(MoverRelaunchArguments, AreThePairOnlyFromADiskImage) {
 }
 
 TEST(MoverFailure, IsAWarningWithTheDescriptionAndTheDragInstruction) {
-    const MoverAlert alert = Mover::failure("Permission denied.");
+    const MoverAlert alert = Mover::failure("Permission denied.", english);
     EXPECT_EQ(alert.message, "Keelbar couldn't move itself");
     EXPECT_EQ(alert.informative,
               "Permission denied.\n\nDrag Keelbar to your Applications folder yourself, then "

@@ -51,7 +51,7 @@ TEST_F(MoverFlow, QuitEndsTheProgramAndChangesNothing) {
 
 TEST_F(MoverFlow, FromAWritableFolderMovesTheBundleAndRelaunchesWithoutArguments) {
     askToMove();
-    EXPECT_EQ(fake.alerts.front(), Mover::offer(downloads, false, false));
+    EXPECT_EQ(fake.alerts.front(), Mover::offer(downloads, false, false, fake.translator));
     EXPECT_EQ(afterOffer(), (Log{"instances", "instances", "writable /Applications",
                                  "writable /Users/a/Downloads", "exists " + destination,
                                  "move " + downloads + " -> " + destination, xattr,
@@ -69,7 +69,7 @@ TEST_F(MoverFlow, FromADiskImageTrashesTheOldCopyCopiesAndAsksForTheEject) {
     startOnDiskImage();
     fake.existing = {destination};
     askToMove();
-    EXPECT_EQ(fake.alerts.front(), Mover::offer(onImage, true, true));
+    EXPECT_EQ(fake.alerts.front(), Mover::offer(onImage, true, true, fake.translator));
     EXPECT_EQ(afterOffer(),
               (Log{"instances", "instances", "writable /Applications", "exists " + destination,
                    "trash " + destination, "copy " + onImage + " -> " + destination, xattr,
@@ -148,7 +148,7 @@ TEST_P(MoverFailure, EndsInTheFailureAlertAndTermination) {
     fake.drain(fake.mainQueue);
 
     ASSERT_EQ(fake.alerts.size(), 2u);
-    EXPECT_EQ(fake.alerts.back(), Mover::failure(GetParam().description));
+    EXPECT_EQ(fake.alerts.back(), Mover::failure(GetParam().description, fake.translator));
     const Log tail(fake.log.end() - 4, fake.log.end());
     EXPECT_EQ(tail, (Log{GetParam().lastStep, "activate", failureAlert, "terminate"}));
     EXPECT_EQ(fake.count("terminate"), 1u);

@@ -25,8 +25,9 @@ class BackendChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(BackendChoiceTest, PicksTheBackEnd) {
     const ChoiceCase& c = GetParam();
-    const BackendChoice choice = chooseBackend(c.configuredTool, c.buildDefault,
-                                               c.hasNetworkManager, c.requested, c.requestedTool);
+    const BackendChoice choice =
+        chooseBackend(c.configuredTool, c.buildDefault, c.hasNetworkManager, c.requested,
+                      c.requestedTool, Untranslated());
     EXPECT_EQ(choice.error.has_value(), c.fails) << choice.error.value_or("");
     if (c.fails) return;
     EXPECT_EQ(choice.kind, c.kind);

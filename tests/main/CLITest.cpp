@@ -22,7 +22,8 @@ class CLITest : public ::testing::Test {
         platform.tool.listOutput = listLine(a, idA, "Office VPN") + listLine(b, idB, "Home");
     }
     int run(const std::string& command, const std::vector<std::string>& arguments = {}) {
-        return CLI::run(command, arguments, platform.services(), platform.switchLock, out, err);
+        return CLI::run(command, arguments, platform.services(), platform.switchLock,
+                        platform.translator, out, err);
     }
 
     FakePlatform platform;
@@ -262,8 +263,8 @@ TEST_P(Lookup, PicksOneOrSaysWhyNot) {
                 listLine("Connected", idOf(static_cast<std::size_t>(c.picked)), "x");
         }
     };
-    const int status =
-        CLI::run("--connect", {c.query}, platform.services(), platform.switchLock, out, err);
+    const int status = CLI::run("--connect", {c.query}, platform.services(), platform.switchLock,
+                                platform.translator, out, err);
     if (c.picked < 0) {
         EXPECT_EQ(status, CLI::noMatch);
         EXPECT_EQ(err.str(), c.error);
@@ -314,12 +315,13 @@ class CLIWithReportingBackend : public ::testing::Test {
                                           {idB, "Home", "wireguard", VPNStatus::disconnected, {}}};
     }
     int run(const std::string& command, const std::string& name) {
-        return CLI::run(command, {name}, {backend, clock}, lock, out, err);
+        return CLI::run(command, {name}, {backend, clock}, lock, english, out, err);
     }
 
     testing::FakeVPNBackend backend;
     testing::FakeClock clock;
     testing::FakeSwitchLock lock;
+    const Untranslated english;
     std::ostringstream out;
     std::ostringstream err;
 };

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NoDisplayText, NamesWhatWasLookedFor) {
     const auto why = [](const DisplayEnvironment& environment) {
-        const std::string text = Usage::noDisplayText(displayPlan(environment));
+        const std::string text = Usage::noDisplayText(displayPlan(environment), Untranslated());
         EXPECT_EQ(text.back(), '\n');
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_NE(text.find("--list, --connect, --disconnect and --toggle work without one"),

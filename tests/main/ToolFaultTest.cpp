@@ -39,10 +39,11 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
 
     // Runs the command line with the real runner and starter on `path`.
     int run(const std::string& path, const std::string& command, std::vector<std::string> words) {
-        ProcessToolRunner runner(path);
+        ProcessToolRunner runner(path, fakes.translator);
         ToolConnectionStarter starter(path);
-        ToolBackend backend(runner, starter, fakes.clock);
-        return CLI::run(command, words, {backend, fakes.clock}, fakes.switchLock, out, err);
+        ToolBackend backend(runner, starter, fakes.clock, fakes.translator);
+        return CLI::run(command, words, {backend, fakes.clock}, fakes.switchLock, fakes.translator,
+                        out, err);
     }
 
     testing::FakePlatform fakes;

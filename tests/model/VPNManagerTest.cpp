@@ -83,7 +83,7 @@ TEST_F(ManagerTest, SwitchOverStopsTheOthersAndConnectsWhenTheyAreDown) {
     EXPECT_EQ(platform.tool.callsOf("stop"),
               (std::vector<std::vector<std::string>>{{"--nc", "stop", idA}}));
     EXPECT_TRUE(b->isWaiting);
-    EXPECT_EQ(b->statusText(), "Switching…");
+    EXPECT_EQ(b->statusText(platform.translator), "Switching…");
     EXPECT_TRUE(platform.starter.started.empty());
 
     list({{"Disconnecting", idA, "A"}, {"Disconnected", idB, "B"}});

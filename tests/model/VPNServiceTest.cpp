@@ -89,7 +89,7 @@ TEST_F(ServiceTest, BecomingConnectedQueriesDetailsOnceAndKeepsThem) {
     platform.tool.statusOutput[id] = testing::connectedStatus("10.8.0.2", 100);
     service.apply(VPNStatus::connected);
     EXPECT_EQ(service.address, "10.8.0.2");
-    EXPECT_EQ(service.statusText(), "Connected · 1:00");
+    EXPECT_EQ(service.statusText(platform.translator), "Connected · 1:00");
     const auto since = service.connectedSince;
 
     platform.clock.advance(5);
@@ -97,7 +97,7 @@ TEST_F(ServiceTest, BecomingConnectedQueriesDetailsOnceAndKeepsThem) {
     service.apply(VPNStatus::connected);
     EXPECT_EQ(platform.tool.callsOf("status").size(), 1u);
     EXPECT_EQ(service.connectedSince, since);
-    EXPECT_EQ(service.statusText(), "Connected · 1:05");
+    EXPECT_EQ(service.statusText(platform.translator), "Connected · 1:05");
 }
 
 TEST_F(ServiceTest, WithoutAnAddressEveryRefreshAsksAgain) {
@@ -120,7 +120,7 @@ TEST_F(ServiceTest, WithoutAnAddressEveryRefreshAsksAgain) {
 TEST_F(ServiceTest, NoConnectTimeAtAllTakesTheMomentItWasSeen) {
     service.apply(VPNStatus::connected);
     EXPECT_EQ(service.connectedSince, platform.clock.current);
-    EXPECT_EQ(service.statusText(), "Connected · 0:00");
+    EXPECT_EQ(service.statusText(platform.translator), "Connected · 0:00");
 }
 
 TEST_F(ServiceTest, LeavingConnectedForgetsAddressAndTime) {
@@ -154,7 +154,7 @@ TEST_F(ServiceTest, ConnectStartsAndARefusalFailsAtOnce) {
     EXPECT_EQ(service.status, VPNStatus::disconnected);
     EXPECT_TRUE(service.lastAttemptFailed);
     EXPECT_EQ(service.requestedTarget(), std::nullopt);
-    EXPECT_EQ(service.statusText(), "Couldn’t connect");
+    EXPECT_EQ(service.statusText(platform.translator), "Couldn’t connect");
 }
 
 TEST_F(ServiceTest, DisconnectRunsStopEvenWhenAlreadyDown) {
@@ -193,7 +193,7 @@ TEST_P(StatusText, FirstMatchingRowWins) {
     service.isWaiting = row.waiting;
     service.lastAttemptFailed = row.failed;
     if (row.elapsed) service.connectedSince = platform.clock.current - Seconds(*row.elapsed);
-    EXPECT_EQ(service.statusText(), row.text);
+    EXPECT_EQ(service.statusText(platform.translator), row.text);
     EXPECT_EQ(service.isActive(), row.active);
     EXPECT_EQ(service.isBusy(), row.busy);
 }
@@ -223,6 +223,7 @@ class ReportedOutcome : public ::testing::Test {
     testing::FakeVPNBackend backend;
     testing::FakeClock clock;
     VPNService service{{backend, clock}, id, "Office"};
+    const Untranslated english;
 };
 
 TEST_F(ReportedOutcome, AFailureEndsTheStartAtOnceWithItsReason) {
@@ -232,7 +233,7 @@ TEST_F(ReportedOutcome, AFailureEndsTheStartAtOnceWithItsReason) {
     EXPECT_EQ(service.status, VPNStatus::disconnected);
     EXPECT_TRUE(service.lastAttemptFailed);
     EXPECT_EQ(service.failure, "the VPN service stopped unexpectedly");
-    EXPECT_EQ(service.statusText(), "Couldn’t connect");
+    EXPECT_EQ(service.statusText(english), "Couldn’t connect");
     EXPECT_FALSE(service.requestedTarget());
 }
 
@@ -273,10 +274,10 @@ TEST_F(ReportedOutcome, TheNextSwitchClearsTheLastFailure) {
 TEST_F(ReportedOutcome, AConnectionWhoseStartNobodySawHasNoTime) {
     service.apply(VPNStatus::connected);
     EXPECT_FALSE(service.connectedSince);
-    EXPECT_EQ(service.statusText(), "Connected");
+    EXPECT_EQ(service.statusText(english), "Connected");
     backend.detailsOf[id] = {"10.8.0.2", clock.current - Seconds(42)};
     service.apply(VPNStatus::connected);  // no address yet, so the details are read again
-    EXPECT_EQ(service.statusText(), "Connected · 0:42");
+    EXPECT_EQ(service.statusText(english), "Connected · 0:42");
 }
 
 }  // namespace

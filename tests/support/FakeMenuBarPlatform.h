@@ -100,17 +100,9 @@ struct FakeMenuBarPlatform {
     FakeClipboard clipboard;
 
     MenuBarContext context() {
-        return {model.services(),
-                model.monitor(),
-                settings,
-                loginItem,
-                installer,
-                dialogs,
-                programs,
-                clipboard,
-                false,
-                false,
-                DesktopHost::linuxDesktop};
+        return {model.services(), model.monitor(), settings, loginItem,
+                installer,        dialogs,         programs, clipboard,
+                model.translator, false,           false,    DesktopHost::linuxDesktop};
     }
 };
 

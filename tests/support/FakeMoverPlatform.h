@@ -13,6 +13,7 @@
 #include "install/MoverDesktop.h"
 #include "install/MoverPlatform.h"
 #include "install/MoverSystem.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -33,13 +34,14 @@ class FakeMoverPlatform : public MoverSystem, public MoverDesktop, public Clock,
     ScriptOutcome script{ScriptOutcome::Kind::succeeded, std::nullopt};
     std::deque<int> choices{0};
     std::optional<std::string> openFailure;
+    Untranslated translator;
 
     std::vector<std::string> log;
     std::vector<MoverAlert> alerts;
     std::vector<std::function<void()>> mainQueue;
     std::vector<std::function<void()>> background;
 
-    MoverPlatform platform() { return {*this, *this, *this, *this}; }
+    MoverPlatform platform() { return {*this, *this, *this, *this, translator}; }
     // Runs the queued work, and whatever it queues, until none is left.
     void drain(std::vector<std::function<void()>>& queue);
     std::size_t count(const std::string& entry) const;

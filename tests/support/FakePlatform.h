@@ -13,6 +13,7 @@
 #include "model/SwitchLock.h"
 #include "model/ToolBackend.h"
 #include "tests/support/FakeToolRunner.h"
+#include "tests/support/FakeTranslator.h"
 
 namespace keelbar::testing {
 
@@ -136,7 +137,9 @@ struct FakePlatform {
     FakeEventLoop loop;
     FakeNetworkChangeSource changes;
     FakeSwitchLock switchLock;
-    ToolBackend backend{tool, starter, clock};
+    // English unless a test fills its catalogue.
+    FakeTranslator translator;
+    ToolBackend backend{tool, starter, clock, translator};
 
     ServiceContext services() { return {backend, clock}; }
     MonitorContext monitor() { return {loop, changes, switchLock}; }

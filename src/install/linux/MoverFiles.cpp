@@ -24,12 +24,11 @@ Result failureAt(const std::string& path) {
     return Failure{errno, path};
 }
 
-std::string quoted(const std::string& text) {
-    return "\u201C" + text + "\u201D";
-}
-
-std::string describe(const std::string& what, const Failure& failure) {
-    return what + ": " + std::system_category().message(failure.error) + " (" + failure.path + ")";
+std::string describe(const std::string& what, const Failure& failure,
+                     const Translator& translator) {
+    return translator.translate(
+        // TRANSLATORS: %1 is what failed, %2 the system's reason, %3 the path it concerns.
+        "%1: %2 (%3)", {what, std::system_category().message(failure.error), failure.path});
 }
 
 std::string lastComponent(const std::string& path) {
@@ -202,40 +201,46 @@ bool isWritable(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0;
 }
 
-std::optional<std::string> move(const std::string& from, const std::string& to) {
-    const std::string what = "Couldn\u2019t move " + quoted(from) + " to " + quoted(to);
+std::optional<std::string> move(const std::string& from, const std::string& to,
+                                const Translator& translator) {
+    const std::string what =
+        translator.translate("Couldn\u2019t move \u201C%1\u201D to \u201C%2\u201D", {from, to});
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return std::nullopt;
     }
     if (errno == EINVAL || errno == ENOSYS) {
         // The file system cannot rename without replacing: check first, then rename.
-        if (exists(to)) return describe(what, Failure{EEXIST, to});
+        if (exists(to)) return describe(what, Failure{EEXIST, to}, translator);
         if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
     }
-    if (errno != EXDEV) return describe(what, *failureAt(from));
-    if (auto error = copy(from, to)) return error;
+    if (errno != EXDEV) return describe(what, *failureAt(from), translator);
+    if (auto error = copy(from, to, translator)) return error;
     std::error_code removal;
     std::filesystem::remove_all(from, removal);
-    if (removal) return describe(what, Failure{removal.value(), from});
+    if (removal) return describe(what, Failure{removal.value(), from}, translator);
     return std::nullopt;
 }
 
-std::optional<std::string> copy(const std::string& from, const std::string& to) {
+std::optional<std::string> copy(const std::string& from, const std::string& to,
+                                const Translator& translator) {
     bool created = false;
     Result failure = exists(to) ? Failure{EEXIST, to} : copyEntry(from, to, created);
     if (!failure) return std::nullopt;
     if (created) removeTree(to);
-    return describe("Couldn\u2019t copy " + quoted(from) + " to " + quoted(to), *failure);
+    return describe(
+        translator.translate("Couldn\u2019t copy \u201C%1\u201D to \u201C%2\u201D", {from, to}),
+        *failure, translator);
 }
 
 std::optional<std::string> trash(const std::string& path, const std::string& trashRoot,
-                                 std::time_t now) {
-    const std::string what = "Couldn\u2019t move " + quoted(path) + " to the Trash";
+                                 std::time_t now, const Translator& translator) {
+    const std::string what =
+        translator.translate("Couldn\u2019t move \u201C%1\u201D to the Trash", {path});
     const std::string files = trashRoot + "/files";
     const std::string infos = trashRoot + "/info";
-    if (!exists(path)) return describe(what, Failure{ENOENT, path});
+    if (!exists(path)) return describe(what, Failure{ENOENT, path}, translator);
     for (const auto& folder : {files, infos}) {
-        if (Result failure = makeFolders(folder)) return describe(what, *failure);
+        if (Result failure = makeFolders(folder)) return describe(what, *failure, translator);
     }
 
     std::tm local{};
@@ -251,7 +256,7 @@ std::optional<std::string> trash(const std::string& path, const std::string& tra
         const std::string info = infos + "/" + entry + ".trashinfo";
         const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return describe(what, *failureAt(info));
+        if (fd < 0) return describe(what, *failureAt(info), translator);
         Result failure = writeAll(fd, record.data(), record.size(), info);
         if (::close(fd) != 0 && !failure) failure = failureAt(info);
         if (!failure && exists(files + "/" + entry)) {
@@ -260,15 +265,15 @@ std::optional<std::string> trash(const std::string& path, const std::string& tra
         }
         if (failure) {
             ::unlink(info.c_str());
-            return describe(what, *failure);
+            return describe(what, *failure, translator);
         }
-        if (auto error = move(path, files + "/" + entry)) {
+        if (auto error = move(path, files + "/" + entry, translator)) {
             ::unlink(info.c_str());
             return error;
         }
         return std::nullopt;
     }
-    return describe(what, Failure{EEXIST, files});
+    return describe(what, Failure{EEXIST, files}, translator);
 }
 
 }  // namespace keelbar::MoverFiles

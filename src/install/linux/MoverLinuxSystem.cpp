@@ -31,18 +31,18 @@ bool MoverLinuxSystem::isWritable(const std::string& path) {
 }
 
 std::optional<std::string> MoverLinuxSystem::moveToTrash(const std::string& path) {
-    if (trash_.empty()) return "There is no trash folder: HOME is not set.";
-    return MoverFiles::trash(path, trash_.string(), std::time(nullptr));
+    if (trash_.empty()) return translator_.translate("There is no trash folder: HOME is not set.");
+    return MoverFiles::trash(path, trash_.string(), std::time(nullptr), translator_);
 }
 
 std::optional<std::string> MoverLinuxSystem::moveItem(const std::string& from,
                                                       const std::string& to) {
-    return MoverFiles::move(from, to);
+    return MoverFiles::move(from, to, translator_);
 }
 
 std::optional<std::string> MoverLinuxSystem::copyItem(const std::string& from,
                                                       const std::string& to) {
-    return MoverFiles::copy(from, to);
+    return MoverFiles::copy(from, to, translator_);
 }
 
 std::optional<MountedVolume> MoverLinuxSystem::volume(const std::string& path) {

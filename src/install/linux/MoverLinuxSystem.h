@@ -6,15 +6,20 @@
 #include <filesystem>
 
 #include "install/MoverSystem.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
 class MoverLinuxSystem : public MoverSystem {
   public:
-    // The running executable, the home folder and the trash folder, as the host knows them.
+    // The running executable, the home folder and the trash folder, as the host knows them;
+    // `translator` words the failures.
     MoverLinuxSystem(std::filesystem::path executable, std::filesystem::path home,
-                     std::filesystem::path trash)
-        : executable_(std::move(executable)), home_(std::move(home)), trash_(std::move(trash)) {}
+                     std::filesystem::path trash, const Translator& translator)
+        : executable_(std::move(executable)),
+          home_(std::move(home)),
+          trash_(std::move(trash)),
+          translator_(translator) {}
 
     std::string executablePath() override;
     std::string homeDirectory() override;
@@ -38,6 +43,7 @@ class MoverLinuxSystem : public MoverSystem {
     std::filesystem::path executable_;
     std::filesystem::path home_;
     std::filesystem::path trash_;
+    const Translator& translator_;
 };
 
 }  // namespace keelbar

@@ -67,8 +67,10 @@ void MoverQtDesktop::openApplication(const std::string& bundlePath,
     if (process.startDetached()) {
         completion(std::nullopt);
     } else {
-        completion("The application \u201C" + bundlePath +
-                   "\u201D couldn\u2019t be opened: " + process.errorString().toStdString());
+        completion(translator_.translate(
+            // TRANSLATORS: %1 is the application's path, %2 the reason.
+            "The application \u201C%1\u201D couldn\u2019t be opened: %2",
+            {bundlePath, process.errorString().toStdString()}));
     }
 }
 

@@ -5,12 +5,14 @@
 #include <QThreadPool>
 
 #include "install/MoverDesktop.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
 class MoverQtDesktop : public MoverDesktop {
   public:
-    MoverQtDesktop() = default;
+    // `translator` words the failures.
+    explicit MoverQtDesktop(const Translator& translator) : translator_(translator) {}
     // Waits for the background work, which uses the system given beside this desktop.
     ~MoverQtDesktop() override;
     MoverQtDesktop(const MoverQtDesktop&) = delete;
@@ -25,6 +27,7 @@ class MoverQtDesktop : public MoverDesktop {
     void inBackground(std::function<void()> work) override;
 
   private:
+    const Translator& translator_;
     QThreadPool background_;
 };
 

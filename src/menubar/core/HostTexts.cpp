@@ -2,12 +2,14 @@
 
 namespace keelbar {
 
-std::string showNameTitle(DesktopHost host) {
+std::string showNameTitle(DesktopHost host, const Translator& translator) {
     switch (host) {
         case DesktopHost::macOS:
-            return "Show Name in Menu Bar";
+            return translator.translate("Show Name in Menu Bar");
         case DesktopHost::linuxDesktop:
-            return "Show Name in Panel";
+            return translator.translate(
+                // TRANSLATORS: the panel is the desktop's bar that holds the system tray.
+                "Show Name in Panel");
     }
     return {};
 }

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "model/Translator.h"
+
 namespace keelbar {
 
 enum class DesktopHost { macOS, linuxDesktop };
 
-// The title of the menu item that puts the connected names beside the shield.
-std::string showNameTitle(DesktopHost host);
+// The title of the menu item that puts the connected names beside the shield, in the language
+// of `translator`.
+std::string showNameTitle(DesktopHost host, const Translator& translator);
 
 }  // namespace keelbar

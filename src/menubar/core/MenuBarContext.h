@@ -7,6 +7,7 @@
 #include "menubar/core/HostTexts.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -19,6 +20,8 @@ struct MenuBarContext {
     Dialogs& dialogs;
     ProgramLauncher& programs;
     Clipboard& clipboard;
+    // Every text the interface shows passes through it.
+    const Translator& translator;
     // The system has a settings pane where menu-bar icons can be switched off.
     bool hasMenuBarSettings = false;
     // The configurations are the demo stand-in's.

@@ -41,15 +41,16 @@ std::string sentence(std::string reason) {
 }  // namespace
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
-                                  bool showsName, bool opensAtLogin, const BackendState& backend,
-                                  DesktopHost host) {
+                                  bool showsName, bool opensAtLogin, const Translator& translator,
+                                  const BackendState& backend, DesktopHost host) {
     std::vector<MenuEntry> entries;
-    if (backend.isDemo) entries.push_back(notice("Demo configurations, not real VPNs"));
+    if (backend.isDemo)
+        entries.push_back(notice(translator.translate("Demo configurations, not real VPNs")));
     if (backend.unreachable) {
         // What was last read would be shown as current: the reason stands in its place.
         entries.push_back(notice(sentence(*backend.unreachable)));
     } else if (services.empty()) {
-        entries.push_back(notice("No VPN configurations found"));
+        entries.push_back(notice(translator.translate("No VPN configurations found")));
     } else {
         for (const auto& service : services) {
             MenuEntry row;
@@ -59,12 +60,15 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
         }
     }
     entries.push_back(separator());
-    entries.push_back(toggle(showNameTitle(host), MenuCommand::toggleShowsName, showsName));
-    entries.push_back(toggle("Open at Login", MenuCommand::toggleLoginItem, opensAtLogin));
-    entries.push_back(command("VPN Settings\u2026", MenuCommand::openVPNSettings));
+    entries.push_back(
+        toggle(showNameTitle(host, translator), MenuCommand::toggleShowsName, showsName));
+    entries.push_back(
+        toggle(translator.translate("Open at Login"), MenuCommand::toggleLoginItem, opensAtLogin));
+    entries.push_back(
+        command(translator.translate("VPN Settings\u2026"), MenuCommand::openVPNSettings));
     entries.push_back(separator());
-    entries.push_back(command("About Keelbar", MenuCommand::showAbout));
-    MenuEntry quit = command("Quit Keelbar", MenuCommand::quit);
+    entries.push_back(command(translator.translate("About Keelbar"), MenuCommand::showAbout));
+    MenuEntry quit = command(translator.translate("Quit Keelbar"), MenuCommand::quit);
     quit.keyEquivalent = "q";
     entries.push_back(quit);
     return entries;

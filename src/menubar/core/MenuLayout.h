@@ -1,7 +1,7 @@
 #pragma once
 // The items of the status item's menu, top to bottom, for the services of this moment, the
-// "Show Name in Menu Bar" setting, the login item's state and the back end's, in the words of
-// the desktop it runs on.
+// "Show Name in Menu Bar" setting, the login item's state and the back end's, in the language
+// of the translator and the words of the desktop it runs on.
 
 #include <memory>
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "menubar/core/HostTexts.h"
 #include "menubar/core/MenuEntry.h"
+#include "model/Translator.h"
 #include "model/VPNService.h"
 
 namespace keelbar {
@@ -23,7 +24,7 @@ struct BackendState {
 };
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
-                                  bool showsName, bool opensAtLogin,
+                                  bool showsName, bool opensAtLogin, const Translator& translator,
                                   const BackendState& backend = {},
                                   DesktopHost host = DesktopHost::macOS);
 

@@ -33,10 +33,11 @@ NativeMenuItem separatorItem(std::int32_t id) {
     return item;
 }
 
-void addConfiguration(NativeMenu& menu, const VPNService& service, std::int32_t group, bool first) {
+void addConfiguration(NativeMenu& menu, const VPNService& service, std::int32_t group, bool first,
+                      const Translator& translator) {
     using Role = NativeMenuIDs::Role;
     const auto id = [group](Role role) { return group + static_cast<std::int32_t>(role); };
-    const RowAppearance look = rowAppearance(service);
+    const RowAppearance look = rowAppearance(service, translator);
     if (!first) menu.items.push_back(separatorItem(id(Role::separator)));
 
     NativeMenuItem toggle;
@@ -64,7 +65,7 @@ void addConfiguration(NativeMenu& menu, const VPNService& service, std::int32_t 
 
     NativeMenuItem copy;
     copy.id = id(Role::copyAddress);
-    copy.label = "Copy Address";
+    copy.label = translator.translate("Copy Address");
     copy.visible = hasAddress;
     menu.items.push_back(std::move(copy));
 }
@@ -117,7 +118,8 @@ std::optional<std::pair<std::string, NativeMenuIDs::Role>> NativeMenuIDs::owner(
     return std::pair(serviceIDs_[static_cast<std::size_t>(index)], static_cast<Role>(role));
 }
 
-NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids) {
+NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids,
+                      const Translator& translator) {
     NativeMenu menu;
     std::int32_t nextNotice = firstNoticeID;
     std::int32_t nextSeparator = firstSeparatorID;
@@ -127,7 +129,7 @@ NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids)
             case MenuEntry::Kind::row: {
                 const auto group = ids.groupFor(entry.service->id());
                 if (!group) break;
-                addConfiguration(menu, *entry.service, *group, firstConfiguration);
+                addConfiguration(menu, *entry.service, *group, firstConfiguration, translator);
                 firstConfiguration = false;
                 break;
             }

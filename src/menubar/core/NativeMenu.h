@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "menubar/core/MenuEntry.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -82,8 +83,9 @@ class NativeMenuIDs {
 // The menu for the entries of menuLayout(): each configuration as an item that switches it,
 // checked while it is active and disabled where its row's switch would be, then its status,
 // its address and "Copy Address" (both hidden while it has none); the notices and commands
-// follow as they are.
-NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids);
+// follow as they are. The configurations' texts are in the language of `translator`.
+NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids,
+                      const Translator& translator);
 
 // What choosing an item asks for.
 struct NativeMenuAction {

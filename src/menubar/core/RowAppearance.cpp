@@ -2,10 +2,10 @@
 
 namespace keelbar {
 
-RowAppearance rowAppearance(const VPNService& service) {
+RowAppearance rowAppearance(const VPNService& service, const Translator& translator) {
     RowAppearance look;
     look.title = service.name;
-    look.subtitle = service.statusText();
+    look.subtitle = service.statusText(translator);
     // An address that is present but empty still takes its line.
     look.addressHidden = !service.address.has_value();
     look.address = service.address.value_or(std::string());

@@ -1,6 +1,6 @@
 #pragma once
 // What one menu row shows for one VPN service: texts, height, switch and colours, as a pure
-// function of the service.
+// function of the service and the user's language.
 
 #include <string>
 
@@ -26,6 +26,6 @@ struct RowAppearance {
     bool operator==(const RowAppearance&) const = default;
 };
 
-RowAppearance rowAppearance(const VPNService& service);
+RowAppearance rowAppearance(const VPNService& service, const Translator& translator);
 
 }  // namespace keelbar

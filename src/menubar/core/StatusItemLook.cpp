@@ -15,7 +15,8 @@ std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& servi
 }
 
 StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
-                              bool showsName, const std::optional<std::string>& unreachable) {
+                              bool showsName, const Translator& translator,
+                              const std::optional<std::string>& unreachable) {
     StatusItemLook look;
     const bool anyBusy = std::any_of(services.begin(), services.end(),
                                      [](const auto& service) { return service->isBusy(); });
@@ -35,7 +36,11 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
     look.isTemplate = !look.paletteColour.has_value();
     const std::string names = connectedNames(services);
     look.title = showsName ? names : std::string();
-    look.toolTip = names.empty() ? std::string("VPN not connected") : "VPN connected: " + names;
+    look.toolTip = names.empty() ? translator.translate("VPN not connected")
+                                 : translator.translate(
+                                       // TRANSLATORS: %1 is the names of the connected VPNs,
+                                       // separated by commas.
+                                       "VPN connected: %1", {names});
     if (unreachable) look.toolTip = *unreachable;
     return look;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The status item's look (symbol, colour, template flag, title and tooltip) as a pure
-// function of the services in list order and of whether names are shown.
+// function of the services in list order, of whether names are shown and of the language.
 
 #include <memory>
 #include <optional>
@@ -32,7 +32,7 @@ std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& servi
 // While the back end cannot be read (`unreachable`), the icon keeps the last known state and
 // the tooltip says why it is not current.
 StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
-                              bool showsName,
+                              bool showsName, const Translator& translator,
                               const std::optional<std::string>& unreachable = std::nullopt);
 
 }  // namespace keelbar

@@ -8,6 +8,7 @@
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
 #include "menubar/core/TrayKind.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -23,8 +24,8 @@ struct WelcomeNotice {
 
 // `menuBarSettingsExist`: the system has a settings pane where menu-bar icons can be switched
 // off. `opensAtLogin`: the login item reads enabled now. Without any tray the notice says so
-// and tells how to reach the menu all the same.
+// and tells how to reach the menu all the same. The texts are in the language of `translator`.
 WelcomeNotice welcomeNotice(DesktopHost host, IconShown icon, bool menuBarSettingsExist,
-                            bool opensAtLogin);
+                            bool opensAtLogin, const Translator& translator);
 
 }  // namespace keelbar

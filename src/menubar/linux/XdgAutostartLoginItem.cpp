@@ -15,10 +15,6 @@ namespace keelbar {
 
 namespace {
 
-std::string failure(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " \u201C" + path.string() + "\u201D: " + std::strerror(error) + ".";
-}
-
 // Creates the missing folders of `folder`, private to the user as the base-directory rules
 // ask.
 int makeFolders(const std::filesystem::path& folder) {
@@ -63,10 +59,12 @@ int replaceAtomically(const std::filesystem::path& path, const std::string& text
 }  // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile,
-                                             AutostartProgram program, std::string iconName)
+                                             AutostartProgram program, std::string iconName,
+                                             const Translator& translator)
     : entryFile_(std::move(entryFile)),
       program_(std::move(program)),
-      iconName_(std::move(iconName)) {}
+      iconName_(std::move(iconName)),
+      translator_(translator) {}
 
 LoginItem::Status XdgAutostartLoginItem::status() {
     std::ifstream file(entryFile_);
@@ -77,16 +75,24 @@ LoginItem::Status XdgAutostartLoginItem::status() {
 }
 
 std::optional<std::string> XdgAutostartLoginItem::registerApp() {
-    if (entryFile_.empty()) return "There is no folder for autostart entries: HOME is not set.";
-    if (program_.program.empty()) return "The path of the running program is unknown.";
+    if (entryFile_.empty()) {
+        return translator_.translate("There is no folder for autostart entries: HOME is not set.");
+    }
+    if (program_.program.empty())
+        return translator_.translate("The path of the running program is unknown.");
     if (const int error = makeFolders(entryFile_.parent_path()); error != 0) {
-        return failure("The autostart folder could not be created at", entryFile_.parent_path(),
-                       error);
+        return translator_.translate(
+            // TRANSLATORS: %1 is the folder, %2 the system's reason.
+            "The autostart folder could not be created at \u201C%1\u201D: %2.",
+            {entryFile_.parent_path().string(), std::strerror(error)});
     }
     if (const int error =
             replaceAtomically(entryFile_, DesktopEntry::autostartEntry(program_, iconName_));
         error != 0) {
-        return failure("The login item could not be written to", entryFile_, error);
+        return translator_.translate(
+            // TRANSLATORS: %1 is the autostart entry's path, %2 the system's reason.
+            "The login item could not be written to \u201C%1\u201D: %2.",
+            {entryFile_.string(), std::strerror(error)});
     }
     return std::nullopt;
 }
@@ -96,7 +102,10 @@ std::optional<std::string> XdgAutostartLoginItem::unregisterApp() {
     if (unlink(entryFile_.c_str()) != 0) {
         const int error = errno;
         if (error != ENOENT) {
-            return failure("The login item could not be removed from", entryFile_, error);
+            return translator_.translate(
+                // TRANSLATORS: %1 is the autostart entry's path, %2 the system's reason.
+                "The login item could not be removed from \u201C%1\u201D: %2.",
+                {entryFile_.string(), std::strerror(error)});
         }
     }
     return std::nullopt;

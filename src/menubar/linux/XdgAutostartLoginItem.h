@@ -8,14 +8,16 @@
 
 #include "menubar/core/DesktopServices.h"
 #include "menubar/linux/AutostartProgram.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
 class XdgAutostartLoginItem : public LoginItem {
   public:
-    // The entry starts `program` and shows the icon named `iconName`.
+    // The entry starts `program` and shows the icon named `iconName`; `translator` words the
+    // failures.
     XdgAutostartLoginItem(std::filesystem::path entryFile, AutostartProgram program,
-                          std::string iconName);
+                          std::string iconName, const Translator& translator);
 
     Status status() override;
     std::optional<std::string> registerApp() override;
@@ -25,6 +27,7 @@ class XdgAutostartLoginItem : public LoginItem {
     std::filesystem::path entryFile_;
     AutostartProgram program_;
     std::string iconName_;
+    const Translator& translator_;
 };
 
 }  // namespace keelbar

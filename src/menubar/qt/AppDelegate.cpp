@@ -70,7 +70,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::updateStatusItem() {
-    tray_.apply(statusItemLook(manager_.services, showsName(), manager_.unreachable()));
+    tray_.apply(statusItemLook(manager_.services, showsName(), context_.translator,
+                               manager_.unreachable()));
     updateNativeMenu();
 }
 
@@ -78,9 +79,9 @@ void AppDelegate::updateNativeMenu() {
     if (tray_.kind() != TrayKind::statusNotifier) return;
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    tray_.setNativeMenu(
-        nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin, backend, context_.host),
-                   nativeIDs_));
+    tray_.setNativeMenu(nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin,
+                                              context_.translator, backend, context_.host),
+                                   nativeIDs_, context_.translator));
 }
 
 bool AppDelegate::showsName() {
@@ -114,14 +115,14 @@ void AppDelegate::menuNeedsUpdate() {
     menu_.clear();
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    for (const MenuEntry& entry :
-         menuLayout(manager_.services, showsName(), opensAtLogin, backend, context_.host)) {
+    for (const MenuEntry& entry : menuLayout(manager_.services, showsName(), opensAtLogin,
+                                             context_.translator, backend, context_.host)) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
                 menu_.addSeparator();
                 break;
             case MenuEntry::Kind::row: {
-                auto* row = new VPNRowView(entry.service, manager_);
+                auto* row = new VPNRowView(entry.service, manager_, context_.translator);
                 auto* action = new QWidgetAction(&menu_);
                 action->setDefaultWidget(row);
                 row->setMenuAction(action);
@@ -206,7 +207,7 @@ void AppDelegate::openVPNSettings() {
 void AppDelegate::showWelcome() {
     const WelcomeNotice notice = welcomeNotice(
         context_.host, iconShown(tray_.kind(), iconIsVisible()), context_.hasMenuBarSettings,
-        context_.loginItem.status() == LoginItem::Status::enabled);
+        context_.loginItem.status() == LoginItem::Status::enabled, context_.translator);
     const std::size_t answer = context_.dialogs.runAlert(notice.alert);
     if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
 }

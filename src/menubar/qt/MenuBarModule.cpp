@@ -75,10 +75,11 @@ int runMenuBarApplication(int argc, char** argv) {
     QtNetworkChangeSource changes(host.backend());
     QtSettings settings;
     QtProgramLauncher programs;
-    QtDialogs dialogs;
+    QtDialogs dialogs(host.translator());
     const std::unique_ptr<Clipboard> copying = clipboard(programs);
-    MoverQtDesktop moverDesktop;
-    MoverInstaller installer({host.moverSystem(), moverDesktop, host.clock(), loop});
+    MoverQtDesktop moverDesktop(host.translator());
+    MoverInstaller installer(
+        {host.moverSystem(), moverDesktop, host.clock(), loop, host.translator()});
     // Only X11 lets a program place its own menu at the pointer.
     const auto opening = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? StatusNotifierTrayIcon::ProgramOpening::ownMenuAtPointer
@@ -94,6 +95,7 @@ int runMenuBarApplication(int argc, char** argv) {
                           dialogs,
                           programs,
                           *copying,
+                          host.translator(),
                           HostServices::hasMenuBarSettings,
                           host.choice().kind == BackendChoice::Kind::demo,
                           HostServices::desktop},

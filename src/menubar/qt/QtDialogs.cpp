@@ -7,6 +7,10 @@
 
 namespace keelbar {
 
+QString QtDialogs::richText(const char* english) const {
+    return QString::fromStdString(translator_.translate(english)).toHtmlEscaped();
+}
+
 std::size_t QtDialogs::runAlert(const AlertContent& alert) {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Keelbar"));
@@ -29,24 +33,34 @@ std::size_t QtDialogs::runAlert(const AlertContent& alert) {
 }
 
 void QtDialogs::showError(const std::string& description) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Keelbar"),
-                    QStringLiteral("The operation couldn\u2019t be completed."), QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Keelbar"),
+        QString::fromStdString(translator_.translate("The operation couldn\u2019t be completed.")),
+        QMessageBox::Ok);
     box.setInformativeText(QString::fromStdString(description));
     box.exec();
 }
 
 void QtDialogs::showAbout() {
-    const QString credits =
-        QStringLiteral("<p align=\"center\"><small>Developed by <a href=\"%1\">%2</a></small></p>")
-            .arg(QStringLiteral(KEELBAR_MAKER_URL).toHtmlEscaped(),
-                 QStringLiteral(KEELBAR_MAKER_DOMAIN).toHtmlEscaped());
-    const QString text = QStringLiteral(
-                             "<p align=\"center\"><b>Keelbar</b></p>"
-                             "<p align=\"center\">Version %1</p>")
-                             .arg(QStringLiteral(KEELBAR_VERSION)) +
-                         credits;
+    const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(QStringLiteral(KEELBAR_MAKER_URL).toHtmlEscaped(),
+                                  QStringLiteral(KEELBAR_MAKER_DOMAIN).toHtmlEscaped());
+    const QString developedBy =
+        richText(translatable(
+                     // TRANSLATORS: %1 is the maker's web domain, shown as a link.
+                     "Developed by %1"))
+            .arg(link);
+    const QString version = richText(translatable(
+                                         // TRANSLATORS: %1 is the version number.
+                                         "Version %1"))
+                                .arg(QStringLiteral(KEELBAR_VERSION));
+    const QString text =
+        QStringLiteral("<p align=\"center\"><b>Keelbar</b></p>") +
+        QStringLiteral("<p align=\"center\">%1</p>").arg(version) +
+        QStringLiteral("<p align=\"center\"><small>%1</small></p>").arg(developedBy);
     // The box shows the application's window icon.
-    QMessageBox::about(nullptr, QStringLiteral("About Keelbar"), text);
+    QMessageBox::about(nullptr, QString::fromStdString(translator_.translate("About Keelbar")),
+                       text);
 }
 
 }  // namespace keelbar

@@ -45,9 +45,11 @@ QRect toQRect(const Rect& r) {
 
 }  // namespace
 
-VPNRowView::VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager)
+VPNRowView::VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager,
+                       const Translator& translator)
     : service_(std::move(service)),
       manager_(manager),
+      translator_(translator),
       badge_(new BadgeView(RowLayout::badgeRadius, this)),
       glyph_(new SymbolView("lock.shield.fill", 13, 1.4, badge_)),
       title_(makeLabel(nullptr)),
@@ -83,7 +85,7 @@ VPNRowView::VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager)
 }
 
 void VPNRowView::refresh() {
-    const RowAppearance look = rowAppearance(*service_);
+    const RowAppearance look = rowAppearance(*service_, translator_);
     title_->setText(QString::fromStdString(look.title));
     subtitle_->setText(QString::fromStdString(look.subtitle));
     addressLine_->setText(QString::fromStdString(look.address));

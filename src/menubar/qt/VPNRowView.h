@@ -19,7 +19,9 @@ namespace keelbar {
 
 class VPNRowView : public QWidget {
   public:
-    VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager);
+    // `translator` words the status.
+    VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager,
+               const Translator& translator);
 
     // Re-reads the service and updates every part, the height and the colours.
     void refresh();
@@ -52,6 +54,7 @@ class VPNRowView : public QWidget {
 
     const std::shared_ptr<VPNService> service_;
     VPNManager& manager_;
+    const Translator& translator_;
     BadgeView* badge_;
     SymbolView* glyph_;
     QLabel* title_;

@@ -27,12 +27,6 @@ constexpr const char* busService = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 constexpr const char* noOwnerError = "org.freedesktop.DBus.Error.NameHasNoOwner";
 constexpr const char* notActiveError = "org.freedesktop.NetworkManager.ConnectionNotActive";
-constexpr const char* unknownProfile = "no VPN configuration with this identifier";
-
-constexpr const char* notRunning =
-    "NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the system "
-    "bus)";
-
 struct MessageRelease {
     void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
 };
@@ -48,23 +42,6 @@ std::string secondsText(Seconds duration) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", duration.count());
     return text;
-}
-
-std::string didNotAnswer(Seconds within) {
-    return "NetworkManager did not answer within " + secondsText(within) + " s";
-}
-
-// What a switch's error reply says, on one line.
-std::string switchFailure(sd_bus_message* reply, Seconds timeout) {
-    if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
-        return didNotAnswer(timeout);
-    }
-    const sd_bus_error* error = sd_bus_message_get_error(reply);
-    if (error == nullptr) return "NetworkManager refused without saying why";
-    if (error->message != nullptr && *error->message != '\0') {
-        return NMConfigurations::singleLine(error->message);
-    }
-    return error->name != nullptr ? error->name : "NetworkManager refused without saying why";
 }
 
 bool isError(sd_bus_message* reply) {
@@ -116,10 +93,29 @@ struct NMBusWorker::Call {
     Reply reply;
 };
 
-NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox)
-    : settings_(std::move(settings)), cache_(cache), inbox_(inbox) {
+NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox,
+                         const Translator& translator)
+    : settings_(std::move(settings)), cache_(cache), inbox_(inbox), translator_(translator) {
     if (!settings_.connectTimes.empty()) connectTimes_.emplace(settings_.connectTimes);
     thread_ = std::thread([this] { run(); });
+}
+
+std::string NMBusWorker::didNotAnswer(Seconds within) const {
+    return translator_.translate(
+        // TRANSLATORS: %1 is a number of seconds.
+        "NetworkManager did not answer within %1 s", {secondsText(within)});
+}
+
+std::string NMBusWorker::callFailure(sd_bus_message* reply, Seconds timeout) const {
+    if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
+        return didNotAnswer(timeout);
+    }
+    const sd_bus_error* error = sd_bus_message_get_error(reply);
+    if (error != nullptr && error->message != nullptr && *error->message != '\0') {
+        return NMConfigurations::singleLine(error->message);
+    }
+    if (error != nullptr && error->name != nullptr) return error->name;
+    return translator_.translate("NetworkManager refused without saying why");
 }
 
 NMBusWorker::~NMBusWorker() {
@@ -173,8 +169,9 @@ void NMBusWorker::busFailed(int error) {
     phase_ = Phase::disconnected;
     deadline_ = SteadyClock::now() +
                 std::chrono::duration_cast<SteadyClock::duration>(settings_.retryInterval);
-    const std::string why = "cannot reach the system bus at " + settings_.busAddress + " (" +
-                            std::strerror(error) + ")";
+    const std::string why = translator_.translate(
+        // TRANSLATORS: %1 is the bus's D-Bus address, %2 the system's reason.
+        "cannot reach the system bus at %1 (%2)", {settings_.busAddress, std::strerror(error)});
     cache_.change([&](NMCache& cache) { cache.setUnreachable(why); });
 }
 
@@ -345,7 +342,11 @@ void NMBusWorker::ownerGone() {
     owner_.clear();
     newGeneration();
     phase_ = Phase::absent;
-    cache_.change([](NMCache& cache) { cache.setUnreachable(notRunning); });
+    cache_.change([this](NMCache& cache) {
+        cache.setUnreachable(translator_.translate(
+            "NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the "
+            "system bus)"));
+    });
     // NetworkManager took every active connection with it.
     if (connectTimes_) connectTimes_->prune({});
 }
@@ -360,8 +361,8 @@ void NMBusWorker::beginLoad() {
            [this](sd_bus_message* reply) {
                std::vector<std::string> paths;
                if (isError(reply) || NMMessages::readPaths(reply, false, paths) < 0) {
-                   failLoad("NetworkManager did not list its profiles (" +
-                            switchFailure(reply, settings_.callTimeout) + ")");
+                   failLoad(translator_.translate("NetworkManager did not list its profiles (%1)",
+                                                  {callFailure(reply, settings_.callTimeout)}));
                    return;
                }
                const auto unread =
@@ -376,8 +377,9 @@ void NMBusWorker::beginLoad() {
         [this](sd_bus_message* reply) {
             std::vector<std::string> paths;
             if (isError(reply) || NMMessages::readPaths(reply, true, paths) < 0) {
-                failLoad("NetworkManager did not list its active connections (" +
-                         switchFailure(reply, settings_.callTimeout) + ")");
+                failLoad(
+                    translator_.translate("NetworkManager did not list its active connections (%1)",
+                                          {callFailure(reply, settings_.callTimeout)}));
                 return;
             }
             listActives(paths);
@@ -427,7 +429,7 @@ void NMBusWorker::handle(const std::vector<NMSwitchRequest>& requests) {
         }
         if (phase_ != Phase::loaded) {
             const auto why = cache_.change([&](NMCache& cache) {
-                std::string reason = cache.unreachable().value_or(NMCache::notAnsweredYet);
+                std::string reason = cache.unreachable().value_or(cache.notAnsweredYet());
                 cache.switchFailed(request.uuid, reason);
                 return reason;
             });
@@ -463,8 +465,10 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
     const auto profile =
         cache_.read([&](const NMCache& cache) { return cache.listedProfile(uuid); });
     if (!profile) {
-        cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, unknownProfile); });
-        give(answer, std::string(unknownProfile));
+        const std::string unknown =
+            translator_.translate("no VPN configuration with this identifier");
+        cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, unknown); });
+        give(answer, unknown);
         return;
     }
     call(
@@ -475,7 +479,7 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
         [this, uuid, answer](sd_bus_message* reply) {
             const char* active = nullptr;
             if (isError(reply) || sd_bus_message_read_basic(reply, 'o', &active) < 0) {
-                const std::string why = switchFailure(reply, settings_.switchTimeout);
+                const std::string why = callFailure(reply, settings_.switchTimeout);
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
                 give(answer, why);
                 return;
@@ -485,7 +489,7 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
             give(answer, std::nullopt);
         },
         settings_.switchTimeout, true);
-    if (broken_ != 0) give(answer, std::string("the system bus connection broke"));
+    if (broken_ != 0) give(answer, translator_.translate("the system bus connection broke"));
 }
 
 void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
@@ -515,14 +519,14 @@ void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> 
                     answered(std::nullopt);
                     return;
                 }
-                const std::string why = switchFailure(reply, settings_.switchTimeout);
+                const std::string why = callFailure(reply, settings_.switchTimeout);
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
                 answered(why);
             },
             settings_.switchTimeout, true);
     }
     if (broken_ != 0 && !paths.empty())
-        give(answer, std::string("the system bus connection broke"));
+        give(answer, translator_.translate("the system bus connection broke"));
 }
 
 void NMBusWorker::call(const char* destination, const char* path, const char* interface,
@@ -607,8 +611,10 @@ void NMBusWorker::readQueuedProfiles() {
                        // signalled. Any other refusal leaves the list incomplete, which a
                        // load must not pass off as whole.
                        if (!isGone(reply) && phase_ == Phase::loading) {
-                           failLoad("NetworkManager did not give the settings of a profile (" +
-                                    switchFailure(reply, settings_.callTimeout) + ")");
+                           failLoad(translator_.translate(
+                               // TRANSLATORS: %1 is NetworkManager's reason.
+                               "NetworkManager did not give the settings of a profile (%1)",
+                               {callFailure(reply, settings_.callTimeout)}));
                            return;
                        }
                    } else if (const auto profile = NMMessages::readSettings(reply, path)) {

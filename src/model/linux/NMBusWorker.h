@@ -41,7 +41,9 @@ class NMBusWorker {
     };
 
     // Starts the thread.
-    NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox);
+    // `translator` words the reasons the cache is given.
+    NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox,
+                const Translator& translator);
     // Asks the thread to stop, wherever it waits, and joins it.
     ~NMBusWorker();
     NMBusWorker(const NMBusWorker&) = delete;
@@ -67,6 +69,10 @@ class NMBusWorker {
     bool pump();
     void waitForActivity();
     void checkDeadlines();
+
+    // Why NetworkManager's reply to a call is no answer, on one line.
+    std::string callFailure(sd_bus_message* reply, Seconds timeout) const;
+    std::string didNotAnswer(Seconds within) const;
 
     void busReady();
     void ownerAppeared(std::string owner);
@@ -117,6 +123,7 @@ class NMBusWorker {
     Settings settings_;
     NMSharedCache& cache_;
     NMWorkerInbox& inbox_;
+    const Translator& translator_;
     std::optional<ConnectTimeFile> connectTimes_;
 
     sd_bus* bus_ = nullptr;

@@ -17,6 +17,13 @@ bool hasConfig(const std::string& path) {
 
 }  // namespace
 
+NMCache::NMCache(const Translator& translator)
+    : translator_(translator), unreachable_(notAnsweredYet()) {}
+
+std::string NMCache::notAnsweredYet() const {
+    return translator_.translate("NetworkManager has not answered yet");
+}
+
 void NMCache::clear() {
     profiles_.clear();
     actives_.clear();
@@ -40,7 +47,7 @@ void NMCache::beginLoad() {
     const bool wasReachable = !unreachable_;
     clear();
     if (wasReachable) {
-        unreachable_ = notAnsweredYet;
+        unreachable_ = notAnsweredYet();
         ++version_;
     }
     loading_ = true;
@@ -221,7 +228,7 @@ void NMCache::settle(Active& active) {
         active.activationPending = false;
     }
     if (active.failedReason) {
-        failures_[connection.uuid] = NMStateReason::describe(*active.failedReason);
+        failures_[connection.uuid] = NMStateReason::describe(*active.failedReason, translator_);
         active.failedReason.reset();
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Clock.h"
+#include "model/Translator.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMActiveConnection.h"
 #include "model/linux/NMConnection.h"
@@ -27,8 +28,11 @@ struct NMActivation {
 
 class NMCache {
   public:
+    // `translator` words what the cache says of itself and of failed activations.
+    explicit NMCache(const Translator& translator);
+
     // What the cache says before anything was learned.
-    static constexpr const char* notAnsweredYet = "NetworkManager has not answered yet";
+    std::string notAnsweredYet() const;
 
     // --- Reachability -----------------------------------------------------------------------
     // NetworkManager cannot be asked, for the reason `why`: everything known is dropped.
@@ -138,7 +142,8 @@ class NMCache {
     std::map<std::string, std::vector<std::string>> addresses_;
     std::map<std::string, std::string> failures_;
     std::vector<NMActivation> activations_;
-    std::optional<std::string> unreachable_{notAnsweredYet};
+    const Translator& translator_;
+    std::optional<std::string> unreachable_;
     bool loading_ = false;
     bool settled_ = false;
     bool liveChanged_ = false;

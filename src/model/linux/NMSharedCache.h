@@ -15,6 +15,8 @@ namespace keelbar {
 
 class NMSharedCache {
   public:
+    explicit NMSharedCache(const Translator& translator) : cache_(translator) {}
+
     // Runs `look(const NMCache&)` under the lock and returns what it returns.
     template <typename Look>
     auto read(Look&& look) const {

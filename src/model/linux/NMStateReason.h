@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Translator.h"
+
 namespace keelbar::NMStateReason {
 
 inline constexpr std::uint32_t userDisconnected = 2;
 
-// The sentence for `reason`, ending in a full stop; one that names the number for reasons
-// this table does not know.
-std::string describe(std::uint32_t reason);
+// The sentence for `reason` in the language of `translator`, ending in a full stop; one that
+// names the number for reasons this table does not know.
+std::string describe(std::uint32_t reason, const Translator& translator);
 
 }  // namespace keelbar::NMStateReason

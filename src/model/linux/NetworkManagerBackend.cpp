@@ -20,17 +20,19 @@ std::string NetworkManagerBackend::systemBusAddress(const char* fromEnvironment)
                : "unix:path=/run/dbus/system_bus_socket";
 }
 
-NetworkManagerBackend::NetworkManagerBackend(Options options)
+NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& translator)
     : firstReadWait_(options.firstReadWait),
       synchronous_(options.synchronous),
       callTimeout_(options.callTimeout),
-      switchTimeout_(options.switchTimeout) {
+      switchTimeout_(options.switchTimeout),
+      translator_(translator),
+      cache_(translator) {
     if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
     worker_ = std::make_unique<NMBusWorker>(
         NMBusWorker::Settings{std::move(options.busAddress), options.callTimeout,
                               options.switchTimeout, options.retryInterval, std::move(options.now),
                               std::move(options.connectTimes)},
-        cache_, inbox_);
+        cache_, inbox_, translator);
 }
 
 NetworkManagerBackend::~NetworkManagerBackend() = default;
@@ -85,7 +87,7 @@ SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
     const auto refusal = cache_.change([&](NMCache& cache) -> std::optional<std::string> {
         if (const auto why = cache.unreachable()) return why;
         if (!cache.listedProfile(request.uuid)) {
-            return std::string("no VPN configuration with this identifier");
+            return translator_.translate("no VPN configuration with this identifier");
         }
         cache.switchRequested(request.uuid);
         return std::nullopt;

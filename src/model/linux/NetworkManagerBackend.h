@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/Clock.h"
+#include "model/Translator.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMSharedCache.h"
 #include "model/linux/NMWorkerInbox.h"
@@ -53,7 +54,8 @@ class NetworkManagerBackend : public VPNBackend {
     // socket.
     static std::string systemBusAddress(const char* fromEnvironment);
 
-    explicit NetworkManagerBackend(Options options);
+    // `translator` words every reason the back end gives.
+    NetworkManagerBackend(Options options, const Translator& translator);
     // Stops and joins the worker, also while NetworkManager hangs.
     ~NetworkManagerBackend() override;
     NetworkManagerBackend(const NetworkManagerBackend&) = delete;
@@ -79,6 +81,7 @@ class NetworkManagerBackend : public VPNBackend {
     bool synchronous_;
     Seconds callTimeout_;
     Seconds switchTimeout_;
+    const Translator& translator_;
     std::atomic<bool> waited_{false};
     std::optional<ConnectTimeFile> connectTimes_;
     NMSharedCache cache_;

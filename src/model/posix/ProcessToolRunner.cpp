@@ -3,7 +3,7 @@
 namespace keelbar {
 
 ToolRun ProcessToolRunner::run(const std::vector<std::string>& arguments) {
-    Subprocess::Result result = Subprocess::run(path_, arguments, true, limits_);
+    Subprocess::Result result = Subprocess::run(path_, arguments, true, translator_, limits_);
     ToolRun run;
     run.exitStatus = result.exitStatus;
     run.failure = std::move(result.failure);

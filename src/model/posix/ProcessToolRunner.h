@@ -8,12 +8,15 @@ namespace keelbar {
 
 class ProcessToolRunner : public ToolRunner {
   public:
-    explicit ProcessToolRunner(std::string path, Subprocess::Limits limits = {})
-        : path_(std::move(path)), limits_(limits) {}
+    // `translator` words the failures.
+    ProcessToolRunner(std::string path, const Translator& translator,
+                      Subprocess::Limits limits = {})
+        : path_(std::move(path)), translator_(translator), limits_(limits) {}
     ToolRun run(const std::vector<std::string>& arguments) override;
 
   private:
     std::string path_;
+    const Translator& translator_;
     Subprocess::Limits limits_;
 };
 

@@ -242,34 +242,51 @@ std::optional<int> reap(pid_t child) {
     return status;
 }
 
-std::string describeDuration(std::chrono::milliseconds duration) {
-    if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
-    return std::to_string(duration.count()) + " ms";
+std::string describeDuration(std::chrono::milliseconds duration, const Translator& translator) {
+    if (duration.count() % 1000 == 0) {
+        return translator.translate(
+            // TRANSLATORS: a duration in seconds.
+            "%1 s", {std::to_string(duration.count() / 1000)});
+    }
+    return translator.translate(
+        // TRANSLATORS: a duration in milliseconds.
+        "%1 ms", {std::to_string(duration.count())});
 }
 
-std::string describeSize(std::size_t bytes) {
-    if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes % (std::size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
+std::string describeSize(std::size_t bytes, const Translator& translator) {
+    if (bytes % (std::size_t{1} << 20) == 0) {
+        return translator.translate("%1 MiB", {std::to_string(bytes >> 20)});
+    }
+    if (bytes % (std::size_t{1} << 10) == 0) {
+        return translator.translate("%1 KiB", {std::to_string(bytes >> 10)});
+    }
+    return translator.translate("%1 bytes", {std::to_string(bytes)});
 }
 
 std::optional<std::string> failureOf(const std::string& path, Ending ending,
-                                     std::optional<int> status, const Limits& limits) {
+                                     std::optional<int> status, const Limits& limits,
+                                     const Translator& translator) {
     switch (ending) {
         case Ending::pastCap:
-            return path + " printed more than " + describeSize(limits.outputCap) +
-                   " on standard output";
+            return translator.translate(
+                // TRANSLATORS: %1 is the tool's path, %2 a size such as "256 MiB".
+                "%1 printed more than %2 on standard output",
+                {path, describeSize(limits.outputCap, translator)});
         case Ending::pastDeadline:
-            return path + " ran past its " + describeDuration(limits.deadline) + " deadline";
+            return translator.translate(
+                // TRANSLATORS: %1 is the tool's path, %2 a duration such as "10 s".
+                "%1 ran past its %2 deadline",
+                {path, describeDuration(limits.deadline, translator)});
         case Ending::exited:
         case Ending::leftHoldingOutput:
             break;
     }
-    if (!status) return path + " could not be waited for";
+    if (!status) return translator.translate("%1 could not be waited for", {path});
     if (WIFSIGNALED(*status)) {
         const int signal = WTERMSIG(*status);
-        return path + " was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) +
-               ")";
+        return translator.translate(
+            // TRANSLATORS: %1 is the tool's path, %2 the signal's number, %3 its name.
+            "%1 was killed by signal %2 (%3)", {path, std::to_string(signal), strsignal(signal)});
     }
     return std::nullopt;
 }
@@ -277,13 +294,14 @@ std::optional<std::string> failureOf(const std::string& path, Ending ending,
 }  // namespace
 
 Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
-           const Limits& limits) {
+           const Translator& translator, const Limits& limits) {
     Result result;
     const Clock::time_point deadline = Clock::now() + limits.deadline;
     int pipeEnds[2] = {-1, -1};
     if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        result.failure =
-            path + " could not be started: no pipe for its output: " + std::strerror(errno);
+        result.failure = translator.translate(
+            // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
+            "%1 could not be started: no pipe for its output: %2", {path, std::strerror(errno)});
         return result;
     }
 
@@ -314,7 +332,9 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     closeDescriptor(pipeEnds[1]);
     if (error != 0) {
         closeDescriptor(pipeEnds[0]);
-        result.failure = path + " could not be started: " + std::strerror(error);
+        result.failure = translator.translate(
+            // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
+            "%1 could not be started: %2", {path, std::strerror(error)});
         return result;
     }
     result.started = true;
@@ -330,7 +350,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     runningGroup.compare_exchange_strong(own, 0);
     const std::optional<int> status = reap(child);
     if (status && WIFEXITED(*status)) result.exitStatus = WEXITSTATUS(*status);
-    result.failure = failureOf(path, ending, status, limits);
+    result.failure = failureOf(path, ending, status, limits, translator);
     return result;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Translator.h"
+
 namespace keelbar::Subprocess {
 
 struct Limits {
@@ -30,8 +32,9 @@ struct Result {
     std::optional<std::string> failure;
 };
 
+// `translator` words the failure.
 Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
-           const Limits& limits = {});
+           const Translator& translator, const Limits& limits = {});
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill the process group of the child being run
 // before they end this process as they would have (signals ignored at the start stay

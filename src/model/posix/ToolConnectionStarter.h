@@ -17,6 +17,8 @@ class ToolConnectionStarter : public ConnectionStarter {
   private:
     std::string path_;
     Subprocess::Limits limits_;
+    // A start says only yes or no: why a run failed is not shown.
+    Untranslated unshownFailures_;
 };
 
 }  // namespace keelbar

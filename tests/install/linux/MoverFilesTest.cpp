@@ -18,6 +18,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 struct stat statusOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
@@ -89,14 +91,14 @@ TEST_F(BundleTree, CopyKeepsLinksModesAndTimesAndTheOriginal) {
     recordOriginals();
     const std::string copy = folder.path() + "/Applications/Keelbar.app";
     ::mkdir((folder.path() + "/Applications").c_str(), 0755);
-    ASSERT_EQ(MoverFiles::copy(bundle, copy), std::nullopt);
+    ASSERT_EQ(MoverFiles::copy(bundle, copy, english), std::nullopt);
     expectSameTree(copy);
     EXPECT_TRUE(MoverFiles::exists(bundle + "/Contents/MacOS/keelbar"));
 }
 
 TEST_F(BundleTree, CopyRefusesAnExistingDestinationAndLeavesItAlone) {
     const std::string taken = folder.write("Taken.app/keep", "mine");
-    const auto error = MoverFiles::copy(bundle, folder.path() + "/Taken.app");
+    const auto error = MoverFiles::copy(bundle, folder.path() + "/Taken.app", english);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("File exists"), std::string::npos) << *error;
     EXPECT_EQ(folder.read("Taken.app/keep"), "mine");
@@ -105,7 +107,7 @@ TEST_F(BundleTree, CopyRefusesAnExistingDestinationAndLeavesItAlone) {
 TEST_F(BundleTree, AFailedCopyLeavesNothingBehind) {
     ASSERT_EQ(::mkfifo((bundle + "/Contents/pipe").c_str(), 0600), 0);
     const std::string copy = folder.path() + "/Copy.app";
-    EXPECT_TRUE(MoverFiles::copy(bundle, copy).has_value());
+    EXPECT_TRUE(MoverFiles::copy(bundle, copy, english).has_value());
     EXPECT_FALSE(MoverFiles::exists(copy));
 }
 
@@ -113,11 +115,11 @@ TEST_F(BundleTree, MoveRenamesAndRefusesToReplaceEvenAnEmptyFolder) {
     recordOriginals();
     const std::string empty = folder.path() + "/Empty.app";
     ::mkdir(empty.c_str(), 0755);
-    EXPECT_TRUE(MoverFiles::move(bundle, empty).has_value());
+    EXPECT_TRUE(MoverFiles::move(bundle, empty, english).has_value());
     EXPECT_TRUE(MoverFiles::exists(bundle));
 
     const std::string moved = folder.path() + "/Moved.app";
-    ASSERT_EQ(MoverFiles::move(bundle, moved), std::nullopt);
+    ASSERT_EQ(MoverFiles::move(bundle, moved, english), std::nullopt);
     EXPECT_FALSE(MoverFiles::exists(bundle));
     expectSameTree(moved);
 }
@@ -129,7 +131,7 @@ TEST_F(BundleTree, MoveAcrossFileSystemsCopiesThenDeletes) {
     if (!mount) GTEST_SKIP() << "cannot mount a tmpfs here";
     recordOriginals();
 
-    ASSERT_EQ(MoverFiles::move(bundle, other + "/Keelbar.app"), std::nullopt);
+    ASSERT_EQ(MoverFiles::move(bundle, other + "/Keelbar.app", english), std::nullopt);
     EXPECT_FALSE(MoverFiles::exists(bundle));
     expectSameTree(other + "/Keelbar.app");
 }
@@ -142,7 +144,7 @@ TEST(MoverTrash, MovesTheItemAndWritesItsRecord) {
     const std::string bundle = folder.path() + "/My Apps/Keelbar.app";
     const std::string trash = folder.path() + "/data/Trash";
 
-    ASSERT_EQ(MoverFiles::trash(bundle, trash, 86'400 + 3'661), std::nullopt);
+    ASSERT_EQ(MoverFiles::trash(bundle, trash, 86'400 + 3'661, english), std::nullopt);
     EXPECT_FALSE(MoverFiles::exists(bundle));
     EXPECT_EQ(folder.read("data/Trash/files/Keelbar.app/Contents/Info.plist"), "plist");
     EXPECT_EQ(folder.read("data/Trash/info/Keelbar.app.trashinfo"),
@@ -150,7 +152,7 @@ TEST(MoverTrash, MovesTheItemAndWritesItsRecord) {
                   "/My%20Apps/Keelbar.app\nDeletionDate=1970-01-02T01:01:01\n");
 
     folder.write("My Apps/Keelbar.app/second", "again");
-    ASSERT_EQ(MoverFiles::trash(bundle, trash, 0), std::nullopt);
+    ASSERT_EQ(MoverFiles::trash(bundle, trash, 0, english), std::nullopt);
     EXPECT_EQ(folder.read("data/Trash/files/Keelbar 2.app/second"), "again");
     EXPECT_NE(folder.read("data/Trash/info/Keelbar 2.app.trashinfo").find("DeletionDate="),
               std::string::npos);
@@ -159,19 +161,20 @@ TEST(MoverTrash, MovesTheItemAndWritesItsRecord) {
 TEST(MoverTrash, AMissingItemLeavesNoRecord) {
     TemporaryFolder folder;
     const std::string trash = folder.path() + "/Trash";
-    EXPECT_TRUE(MoverFiles::trash(folder.path() + "/nothing.app", trash, 0).has_value());
+    EXPECT_TRUE(MoverFiles::trash(folder.path() + "/nothing.app", trash, 0, english).has_value());
     EXPECT_FALSE(MoverFiles::exists(trash + "/info/nothing.app.trashinfo"));
 }
 
 TEST(MoverTrash, TheSystemUsesTheTrashItIsGiven) {
     TemporaryFolder folder;
     folder.write("Keelbar.app/x", "x");
-    MoverLinuxSystem system("/usr/bin/keelbar", folder.path(), folder.path() + "/share/Trash");
+    MoverLinuxSystem system("/usr/bin/keelbar", folder.path(), folder.path() + "/share/Trash",
+                            english);
     EXPECT_EQ(system.moveToTrash(folder.path() + "/Keelbar.app"), std::nullopt);
     EXPECT_EQ(folder.read("share/Trash/files/Keelbar.app/x"), "x");
 
     folder.write("Other.app/x", "x");
-    MoverLinuxSystem homeless("/usr/bin/keelbar", "", "");
+    MoverLinuxSystem homeless("/usr/bin/keelbar", "", "", english);
     EXPECT_TRUE(homeless.moveToTrash(folder.path() + "/Other.app").has_value());
     EXPECT_EQ(folder.read("Other.app/x"), "x");
 }
@@ -185,8 +188,9 @@ TEST(MoverWritable, IsFalseOnAReadOnlyMountAndTheCopyLeavesNothing) {
     const auto mount = TestMount::bindReadOnly(folder.path() + "/source", view);
     if (!mount) GTEST_SKIP() << "cannot bind-mount here";
     EXPECT_FALSE(MoverFiles::isWritable(view));
-    EXPECT_TRUE(MoverFiles::copy(folder.path() + "/source/Keelbar.app", view + "/Copy.app"));
-    EXPECT_TRUE(MoverFiles::move(view + "/Keelbar.app", folder.path() + "/Keelbar.app"));
+    EXPECT_TRUE(
+        MoverFiles::copy(folder.path() + "/source/Keelbar.app", view + "/Copy.app", english));
+    EXPECT_TRUE(MoverFiles::move(view + "/Keelbar.app", folder.path() + "/Keelbar.app", english));
     EXPECT_TRUE(MoverFiles::exists(view + "/Keelbar.app"));
 }
 

@@ -18,6 +18,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 // Clicks the button titled `title` of the next modal message box, once it shows.
 void clickWhenShown(const QString& title, QString* seenText, QString* seenInformative) {
     QTimer::singleShot(0, [=] {
@@ -35,7 +37,7 @@ void clickWhenShown(const QString& title, QString* seenText, QString* seenInform
 }
 
 TEST(MoverQtDesktop, AlertGivesTheIndexOfTheButtonChosen) {
-    MoverQtDesktop desktop;
+    MoverQtDesktop desktop(english);
     const MoverAlert alert{"Move Keelbar to Applications?",
                            "From \u201CDownloads\u201D.",
                            {"Move to Applications", "Quit"}};
@@ -50,7 +52,7 @@ TEST(MoverQtDesktop, AlertGivesTheIndexOfTheButtonChosen) {
 }
 
 TEST(MoverQtDesktop, AnAlertWithoutButtonsStillHasOneToClose) {
-    MoverQtDesktop desktop;
+    MoverQtDesktop desktop(english);
     int shownButtons = -1;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -65,14 +67,14 @@ TEST(MoverQtDesktop, AnAlertWithoutButtonsStillHasOneToClose) {
 TEST(MoverQtDesktop, BackgroundWorkRunsOnAnotherThread) {
     std::promise<std::thread::id> ranOn;
     {
-        MoverQtDesktop desktop;
+        MoverQtDesktop desktop(english);
         desktop.inBackground([&] { ranOn.set_value(std::this_thread::get_id()); });
     }
     EXPECT_NE(ranOn.get_future().get(), std::this_thread::get_id());
 }
 
 TEST(MoverQtDesktop, OpeningAMissingApplicationReportsWhy) {
-    MoverQtDesktop desktop;
+    MoverQtDesktop desktop(english);
     std::optional<std::string> error;
     desktop.openApplication("/no/such/Keelbar.app", {}, [&](auto failure) { error = failure; });
     ASSERT_TRUE(error.has_value());
@@ -89,7 +91,7 @@ TEST(MoverQtDesktop, OpensTheBundlesExecutableWithTheArguments) {
         "Keelbar.app/Contents/MacOS/" + name, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + fifo + "'\n");
     ::chmod(executable.c_str(), 0755);
 
-    MoverQtDesktop desktop;
+    MoverQtDesktop desktop(english);
     std::optional<std::string> error = "not called";
     desktop.openApplication(folder.path() + "/Keelbar.app",
                             {"--eject-disk-image", "/Volumes/Keel bar"},

@@ -7,6 +7,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 using testing::makeService;
 
@@ -38,7 +40,7 @@ const std::vector<Summary> commandsAfterRows{
 };
 
 TEST(MenuLayout, WithoutServicesShowsTheDisabledNoticeThenTheCommands) {
-    const auto entries = menuLayout({}, true, false);
+    const auto entries = menuLayout({}, true, false, english);
     std::vector<Summary> expected{
         {MenuEntry::Kind::item, "No VPN configurations found", MenuCommand::none, false}};
     expected.insert(expected.end(), commandsAfterRows.begin(), commandsAfterRows.end());
@@ -50,7 +52,7 @@ TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
     FakePlatform platform;
     const std::vector services{makeService(platform, "A", {}), makeService(platform, "B", {}),
                                makeService(platform, "C", {})};
-    const auto entries = menuLayout(services, true, false);
+    const auto entries = menuLayout(services, true, false, english);
     ASSERT_EQ(entries.size(), 10u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(entries[i].kind, MenuEntry::Kind::row);
@@ -63,7 +65,7 @@ TEST(MenuLayout, AnUnreachableBackEndIsSaidInPlaceOfTheRows) {
     FakePlatform platform;
     const std::vector services{makeService(platform, "A", {})};
     const auto entries = menuLayout(
-        services, true, false,
+        services, true, false, english,
         {"NetworkManager is not running (org.freedesktop.NetworkManager has no owner on the "
          "system bus)",
          false});
@@ -74,17 +76,19 @@ TEST(MenuLayout, AnUnreachableBackEndIsSaidInPlaceOfTheRows) {
     expected.insert(expected.end(), commandsAfterRows.begin(), commandsAfterRows.end());
     EXPECT_EQ(summarise(entries), expected);
     // A reason that starts in lower case reads as a sentence of its own.
-    EXPECT_EQ(menuLayout({}, true, false, {"/usr/sbin/scutil ran past its 10 s deadline", false})
-                  .front()
-                  .title,
-              "/usr/sbin/scutil ran past its 10 s deadline");
-    EXPECT_EQ(menuLayout({}, true, false, {"the tool was killed", false}).front().title,
+    EXPECT_EQ(
+        menuLayout({}, true, false, english, {"/usr/sbin/scutil ran past its 10 s deadline", false})
+            .front()
+            .title,
+        "/usr/sbin/scutil ran past its 10 s deadline");
+    EXPECT_EQ(menuLayout({}, true, false, english, {"the tool was killed", false}).front().title,
               "The tool was killed");
 }
 
 TEST(MenuLayout, TheDemoSaysSoAboveItsRows) {
     FakePlatform platform;
-    const auto entries = menuLayout({makeService(platform, "A", {})}, true, false, {{}, true});
+    const auto entries =
+        menuLayout({makeService(platform, "A", {})}, true, false, english, {{}, true});
     EXPECT_EQ(summarise({entries.front()}),
               (std::vector<Summary>{{MenuEntry::Kind::item, "Demo configurations, not real VPNs",
                                      MenuCommand::none, false}}));
@@ -92,7 +96,7 @@ TEST(MenuLayout, TheDemoSaysSoAboveItsRows) {
 }
 
 TEST(MenuLayout, OnlyQuitHasAKeyEquivalent) {
-    for (const auto& entry : menuLayout({}, true, true)) {
+    for (const auto& entry : menuLayout({}, true, true, english)) {
         EXPECT_EQ(entry.keyEquivalent, entry.command == MenuCommand::quit ? "q" : "")
             << entry.title;
     }
@@ -107,7 +111,7 @@ TEST(MenuLayout, TheTwoTogglesShowTheirStates) {
     };
     for (const bool showsName : {false, true}) {
         for (const bool atLogin : {false, true}) {
-            const auto entries = menuLayout({}, showsName, atLogin);
+            const auto entries = menuLayout({}, showsName, atLogin, english);
             const MenuEntry names = find(entries, MenuCommand::toggleShowsName);
             const MenuEntry login = find(entries, MenuCommand::toggleLoginItem);
             EXPECT_TRUE(names.checkable);
@@ -116,12 +120,12 @@ TEST(MenuLayout, TheTwoTogglesShowTheirStates) {
             EXPECT_EQ(login.checked, atLogin);
         }
     }
-    EXPECT_FALSE(find(menuLayout({}, true, true), MenuCommand::showAbout).checkable);
+    EXPECT_FALSE(find(menuLayout({}, true, true, english), MenuCommand::showAbout).checkable);
 }
 
 TEST(MenuLayout, OnLinuxTheNamesGoToThePanel) {
     std::vector<std::string> titles;
-    for (const auto& entry : menuLayout({}, true, false, {}, DesktopHost::linuxDesktop)) {
+    for (const auto& entry : menuLayout({}, true, false, english, {}, DesktopHost::linuxDesktop)) {
         titles.push_back(entry.title);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{

@@ -8,6 +8,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 using Role = NativeMenuIDs::Role;
 
@@ -23,8 +25,9 @@ class NativeMenuFixture : public ::testing::Test {
     }
     NativeMenu build(const std::vector<std::shared_ptr<VPNService>>& services,
                      BackendState backend = {}) {
-        return nativeMenu(menuLayout(services, true, false, backend, DesktopHost::linuxDesktop),
-                          ids);
+        return nativeMenu(
+            menuLayout(services, true, false, english, backend, DesktopHost::linuxDesktop), ids,
+            english);
     }
     // The menu in a line per item: id, then its properties.
     static std::vector<std::string> describe(const NativeMenu& menu) {
@@ -183,7 +186,8 @@ TEST_F(NativeMenuFixture, OnceEveryGroupIsTakenNewConfigurationsAreLeftOut) {
     EXPECT_EQ(small.groupFor("c"), std::nullopt);
     EXPECT_EQ(small.groupFor("a"), 1000);
     const NativeMenu menu = nativeMenu(
-        menuLayout({service("a", "A"), service("c", "C"), service("b", "B")}, true, false), small);
+        menuLayout({service("a", "A"), service("c", "C"), service("b", "B")}, true, false, english),
+        small, english);
     std::vector<std::string> toggles;
     for (const auto& item : menu.items) {
         if (item.id >= NativeMenuIDs::firstGroup && item.checkable) toggles.push_back(item.label);

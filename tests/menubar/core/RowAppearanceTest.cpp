@@ -7,6 +7,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 using testing::makeService;
 
@@ -31,13 +33,13 @@ TEST_P(RowStates, SwitchAndColoursFollowStatusAndWaiting) {
     const StateRow& row = GetParam();
     FakePlatform platform;
     const auto service = makeService(platform, "Office", {row.status, row.isWaiting});
-    const RowAppearance look = rowAppearance(*service);
+    const RowAppearance look = rowAppearance(*service, english);
     EXPECT_EQ(look.switchOn, row.switchOn);
     EXPECT_EQ(look.switchEnabled, row.switchEnabled);
     EXPECT_EQ(look.badge, row.badge);
     EXPECT_EQ(look.glyphTint, row.glyph);
     EXPECT_EQ(look.title, "Office");
-    EXPECT_EQ(look.subtitle, service->statusText());
+    EXPECT_EQ(look.subtitle, service->statusText(english));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RowAppearanceAddress, AbsentAddressHidesTheLineAndKeepsTheRowCompact) {
     FakePlatform platform;
     const auto service = makeService(platform, "Home", {VPNStatus::disconnected});
-    const RowAppearance look = rowAppearance(*service);
+    const RowAppearance look = rowAppearance(*service, english);
     EXPECT_TRUE(look.addressHidden);
     EXPECT_EQ(look.address, "");
     EXPECT_EQ(look.rowHeight, 46);
@@ -67,7 +69,7 @@ TEST(RowAppearanceAddress, PresentAddressEvenEmptyShowsTheLineAndGrowsTheRow) {
     FakePlatform platform;
     for (const std::string address : {"10.8.0.2", ""}) {
         const auto service = makeService(platform, "Home", {VPNStatus::connected, false, address});
-        const RowAppearance look = rowAppearance(*service);
+        const RowAppearance look = rowAppearance(*service, english);
         EXPECT_FALSE(look.addressHidden) << address;
         EXPECT_EQ(look.address, address);
         EXPECT_EQ(look.rowHeight, 60) << address;
@@ -77,18 +79,18 @@ TEST(RowAppearanceAddress, PresentAddressEvenEmptyShowsTheLineAndGrowsTheRow) {
 TEST(RowAppearanceAddress, GainingAndLosingTheAddressChangesTheHeightBothWays) {
     FakePlatform platform;
     const auto service = makeService(platform, "Home", {VPNStatus::connected});
-    EXPECT_EQ(rowAppearance(*service).rowHeight, 46);
+    EXPECT_EQ(rowAppearance(*service, english).rowHeight, 46);
     service->address = "10.0.0.7";
-    EXPECT_EQ(rowAppearance(*service).rowHeight, 60);
+    EXPECT_EQ(rowAppearance(*service, english).rowHeight, 60);
     service->address.reset();
-    EXPECT_EQ(rowAppearance(*service).rowHeight, 46);
+    EXPECT_EQ(rowAppearance(*service, english).rowHeight, 46);
 }
 
 TEST(RowAppearanceTitle, FollowsARename) {
     FakePlatform platform;
     const auto service = makeService(platform, "Old", {});
     service->name = "New";
-    EXPECT_EQ(rowAppearance(*service).title, "New");
+    EXPECT_EQ(rowAppearance(*service, english).title, "New");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 using testing::makeService;
 using testing::ServiceState;
@@ -30,7 +32,7 @@ TEST_P(StatusItemLooks, FirstMatchingStateWins) {
     for (const auto& [name, state] : c.services) {
         services.push_back(makeService(platform, name, state));
     }
-    const StatusItemLook look = statusItemLook(services, c.showsName);
+    const StatusItemLook look = statusItemLook(services, c.showsName, english);
     EXPECT_EQ(look.symbolName, c.symbol) << c.what;
     EXPECT_EQ(look.paletteColour, c.colour) << c.what;
     EXPECT_EQ(look.isTemplate, !c.colour.has_value()) << c.what;
@@ -100,7 +102,7 @@ TEST(StatusItemLookUnreachable, KeepsTheLastKnownStateAndSaysWhyInTheTooltip) {
     FakePlatform platform;
     const std::vector services{makeService(platform, "Office", {VPNStatus::connected})};
     const StatusItemLook look =
-        statusItemLook(services, true, "NetworkManager did not answer within 2 s");
+        statusItemLook(services, true, english, "NetworkManager did not answer within 2 s");
     EXPECT_EQ(look.symbolName, "lock.shield.fill");
     EXPECT_EQ(look.title, "Office");
     EXPECT_EQ(look.toolTip, "NetworkManager did not answer within 2 s");

@@ -7,6 +7,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 using testing::makeService;
 
@@ -55,7 +57,7 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
         for (std::size_t i = 0; i < c.states.size(); ++i) {
             services.push_back(makeService(platform, names[i], c.states[i]));
         }
-        const StatusItemLook item = statusItemLook(services, c.showsName);
+        const StatusItemLook item = statusItemLook(services, c.showsName, english);
         const StatusNotifierLook look = statusNotifierLook(item, "org.example.Keelbar");
         EXPECT_EQ(look.iconName, c.iconName);
         EXPECT_EQ(look.symbolName, item.symbolName);

@@ -5,6 +5,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 const std::string visibleText =
     "Click its shield in the menu bar to see your VPNs and switch them on or off. The shield "
     "turns green while a VPN is connected.";
@@ -17,7 +19,8 @@ const std::string hiddenEnd =
     "pointer is.";
 
 TEST(WelcomeNotice, VisibleIconWithLoginItemHasOneOKButton) {
-    const WelcomeNotice notice = welcomeNotice(DesktopHost::macOS, IconShown::visible, false, true);
+    const WelcomeNotice notice =
+        welcomeNotice(DesktopHost::macOS, IconShown::visible, false, true, english);
     EXPECT_EQ(notice.alert.messageText, "Keelbar is running");
     EXPECT_EQ(notice.alert.informativeText, visibleText + loginSentence);
     EXPECT_EQ(notice.alert.buttons, std::vector<std::string>{"OK"});
@@ -25,16 +28,17 @@ TEST(WelcomeNotice, VisibleIconWithLoginItemHasOneOKButton) {
 }
 
 TEST(WelcomeNotice, WithoutLoginItemLacksTheLoginSentence) {
-    EXPECT_EQ(
-        welcomeNotice(DesktopHost::macOS, IconShown::visible, false, false).alert.informativeText,
-        visibleText);
-    EXPECT_EQ(
-        welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false).alert.informativeText,
-        hiddenStart + hiddenEnd);
+    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::visible, false, false, english)
+                  .alert.informativeText,
+              visibleText);
+    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false, english)
+                  .alert.informativeText,
+              hiddenStart + hiddenEnd);
 }
 
 TEST(WelcomeNotice, HiddenIconOffersToShowTheVPNsFirst) {
-    const WelcomeNotice notice = welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, true);
+    const WelcomeNotice notice =
+        welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, true, english);
     EXPECT_EQ(notice.alert.informativeText, hiddenStart + hiddenEnd + loginSentence);
     EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
     EXPECT_EQ(notice.showsMenuButton, 0u);
@@ -42,16 +46,17 @@ TEST(WelcomeNotice, HiddenIconOffersToShowTheVPNsFirst) {
 
 TEST(WelcomeNotice, MenuBarSettingsAddTheirRemedyBeforeTheFullStop) {
     EXPECT_EQ(
-        welcomeNotice(DesktopHost::macOS, IconShown::hidden, true, false).alert.informativeText,
+        welcomeNotice(DesktopHost::macOS, IconShown::hidden, true, false, english)
+            .alert.informativeText,
         hiddenStart + ", or switch some off in System Settings \xE2\x86\x92 Menu Bar" + hiddenEnd);
-    EXPECT_EQ(
-        welcomeNotice(DesktopHost::macOS, IconShown::visible, true, false).alert.informativeText,
-        visibleText);
+    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::visible, true, false, english)
+                  .alert.informativeText,
+              visibleText);
 }
 
 TEST(WelcomeNotice, ATrayWithoutPlaceCountsAsHiddenOnMacOS) {
-    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::noTray, false, false),
-              welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false));
+    EXPECT_EQ(welcomeNotice(DesktopHost::macOS, IconShown::noTray, false, false, english),
+              welcomeNotice(DesktopHost::macOS, IconShown::hidden, false, false, english));
 }
 
 struct LinuxCase {
@@ -80,7 +85,7 @@ TEST(WelcomeNotice, OnLinuxSpeaksOfTheTrayAndHowToReachTheMenu) {
         for (const bool settings : {false, true}) {
             for (const bool login : {false, true}) {
                 const WelcomeNotice notice =
-                    welcomeNotice(DesktopHost::linuxDesktop, c.icon, settings, login);
+                    welcomeNotice(DesktopHost::linuxDesktop, c.icon, settings, login, english);
                 EXPECT_EQ(notice.alert.messageText, "Keelbar is running");
                 EXPECT_EQ(notice.alert.informativeText, c.text + (login ? loginSentence : ""));
                 EXPECT_EQ(notice.alert.buttons, c.buttons);

@@ -26,9 +26,9 @@ class ReadOnlyLoginItem : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         fs::create_directories(folder());
-        item = std::make_unique<XdgAutostartLoginItem>(folder() / "keelbar.desktop",
-                                                       AutostartProgram{"/usr/bin/keelbar"},
-                                                       "org.example.Keelbar");
+        item = std::make_unique<XdgAutostartLoginItem>(
+            folder() / "keelbar.desktop", AutostartProgram{"/usr/bin/keelbar"},
+            "org.example.Keelbar", fake.model.translator);
         mount = TestMount::bindReadOnly(folder().string(), folder().string());
         if (!mount) GTEST_SKIP() << "no right to mount here";
     }
@@ -39,8 +39,11 @@ class ReadOnlyLoginItem : public ::testing::Test {
 
     fs::path folder() const { return root / "config" / "autostart"; }
     MenuBarContext context() {
-        return {fake.model.services(), fake.model.monitor(), fake.settings,  *item, fake.installer,
-                fake.dialogs,          fake.programs,        fake.clipboard, false};
+        return {fake.model.services(), fake.model.monitor(),
+                fake.settings,         *item,
+                fake.installer,        fake.dialogs,
+                fake.programs,         fake.clipboard,
+                fake.model.translator, false};
     }
     static QAction* openAtLogin(QMenu& menu) {
         for (QAction* action : menu.actions()) {

@@ -31,6 +31,8 @@ namespace {
 using testing::FakePlatform;
 using testing::PrivateBus;
 
+const Untranslated english;
+
 const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
@@ -140,7 +142,7 @@ class TrayBus : public ::testing::Test {
         for (std::size_t i = 0; i < states.size(); ++i) {
             services.push_back(testing::makeService(platform, names[i], states[i]));
         }
-        return statusItemLook(services, showsName);
+        return statusItemLook(services, showsName, english);
     }
 
     TemporaryFolder folder;
@@ -281,7 +283,8 @@ class MenuBus : public TrayBus {
         if (withTravel) {
             listed.push_back(std::make_shared<VPNService>(platform.services(), "travel", "Travel"));
         }
-        return nativeMenu(menuLayout(listed, true, false, {}, DesktopHost::linuxDesktop), ids);
+        return nativeMenu(menuLayout(listed, true, false, english, {}, DesktopHost::linuxDesktop),
+                          ids, english);
     }
     QDBusMessage menuCall(const QString& method, const QVariantList& arguments = {}) {
         return call(service, QStringLiteral("/MenuBar"), menuInterface, method, arguments);

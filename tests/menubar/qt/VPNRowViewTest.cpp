@@ -15,6 +15,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::FakePlatform;
 
 const QColor green = QColor(52, 199, 89);
@@ -92,7 +94,7 @@ TEST_P(RowStates, ShowsTheServiceAndRendersIt) {
     if (c.status == VPNStatus::connected) {
         service->connectedSince = platform.clock.now() - Seconds(75);
     }
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     EXPECT_EQ(row.title().text(), "Office");
     EXPECT_EQ(row.subtitle().text(), QString::fromUtf8(c.subtitle));
     EXPECT_EQ(row.addressLine().isHidden(), !c.address.has_value());
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RowFixture, GainingAndLosingTheAddressResizesTheRowKeepingItsWidth) {
     auto service = add("A", "Office", VPNStatus::connected);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     row.resize(340, row.height());
     service->address = "10.0.0.9";
     row.refresh();
@@ -150,7 +152,7 @@ TEST_F(RowFixture, GainingAndLosingTheAddressResizesTheRowKeepingItsWidth) {
 
 TEST_F(RowFixture, FlippingTheSwitchAsksForItsNewState) {
     auto service = add("A", "Office", VPNStatus::disconnected);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     QTest::mouseClick(&row.toggle(), Qt::LeftButton);
     EXPECT_EQ(platform.starter.started, std::vector<std::string>{"A"});
     row.refresh();
@@ -176,7 +178,7 @@ TEST_F(RowFixture, AClickOnTheRowAsksForTheOppositeOfIsActiveInEveryState) {
         service->status = c.status;
         service->isWaiting = c.waiting;
         local.services.push_back(service);
-        VPNRowView row(service, local);
+        VPNRowView row(service, local, english);
         QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(150, 10));
         EXPECT_EQ(fresh.starter.started.size(), c.asksOn ? 1u : 0u) << toolWord(c.status);
         EXPECT_EQ(fresh.tool.callsOf("stop").size(), c.asksOn ? 0u : 1u) << toolWord(c.status);
@@ -185,7 +187,7 @@ TEST_F(RowFixture, AClickOnTheRowAsksForTheOppositeOfIsActiveInEveryState) {
 
 TEST_F(RowFixture, AClickOnADisabledSwitchReachesTheRow) {
     auto service = add("A", "Office", VPNStatus::disconnecting);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
     ASSERT_FALSE(row.toggle().isEnabled());
@@ -196,7 +198,7 @@ TEST_F(RowFixture, AClickOnADisabledSwitchReachesTheRow) {
 
 TEST_F(RowFixture, AClickOnTheBadgeReachesTheRow) {
     auto service = add("A", "Office", VPNStatus::connected);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
     QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, row.badge().geometry().center());
@@ -209,7 +211,7 @@ TEST_F(RowFixture, AClickOnTheBadgeReachesTheRow) {
 
 TEST_F(RowFixture, APaletteChangeRecoloursTheBadgeAtOnce) {
     auto service = add("A", "Office", VPNStatus::disconnected);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     const QColor light = row.badge().backgroundColour();
     row.setPalette(darkPalette());
     QColor faintDark(255, 255, 255);
@@ -218,7 +220,7 @@ TEST_F(RowFixture, APaletteChangeRecoloursTheBadgeAtOnce) {
     EXPECT_EQ(row.badge().backgroundColour(), faintDark);
     saveImage(row, "row-disconnected-dark");
     auto connected = add("B", "Home Lab", VPNStatus::connected, false, "10.8.0.3");
-    VPNRowView darkConnected(connected, manager);
+    VPNRowView darkConnected(connected, manager, english);
     darkConnected.setPalette(darkPalette());
     EXPECT_EQ(darkConnected.badge().backgroundColour(), QColor(48, 209, 88));
     saveImage(darkConnected, "row-connected-dark");
@@ -226,7 +228,7 @@ TEST_F(RowFixture, APaletteChangeRecoloursTheBadgeAtOnce) {
 
 TEST_F(RowFixture, ARenameShowsInTheTitleButNotInTheSwitchsLabel) {
     auto service = add("A", "Office", VPNStatus::disconnected);
-    VPNRowView row(service, manager);
+    VPNRowView row(service, manager, english);
     service->name = "Head Office";
     row.refresh();
     EXPECT_EQ(row.title().text(), "Head Office");
@@ -236,7 +238,7 @@ TEST_F(RowFixture, ARenameShowsInTheTitleButNotInTheSwitchsLabel) {
 TEST_F(RowFixture, DrawsItsHighlightOnlyWhileItsMenuItemIsActive) {
     auto service = add("A", "Office", VPNStatus::disconnected);
     QMenu menu;
-    auto* row = new VPNRowView(service, manager);
+    auto* row = new VPNRowView(service, manager, english);
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(row);
     row->setMenuAction(action);
@@ -254,7 +256,7 @@ TEST_F(RowFixture, DrawsItsHighlightOnlyWhileItsMenuItemIsActive) {
     EXPECT_EQ(lit.pixelColor(2, 23), plain.pixelColor(2, 23));
     saveImage(*row, "row-highlighted");
     menu.hide();
-    VPNRowView loose(service, manager);
+    VPNRowView loose(service, manager, english);
     EXPECT_FALSE(loose.isHighlighted());
 }
 

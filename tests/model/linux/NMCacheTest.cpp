@@ -11,6 +11,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 const std::string office = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 const std::string home = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
 const std::string wired = "11111111-2222-3333-4444-555555555555";
@@ -79,7 +81,7 @@ std::vector<std::string> namesOf(const NMCache& cache) {
 }
 
 TEST(NMCacheReachability, SaysItHasNoAnswerUntilTheFirstLoadFinished) {
-    NMCache cache;
+    NMCache cache(english);
     EXPECT_FALSE(cache.settled());
     EXPECT_EQ(cache.reading().unreachable, "NetworkManager has not answered yet");
 
@@ -98,7 +100,7 @@ TEST(NMCacheReachability, SaysItHasNoAnswerUntilTheFirstLoadFinished) {
 }
 
 TEST(NMCacheReachability, NetworkManagerGoneDropsEverythingAndItsReturnReloads) {
-    NMCache cache;
+    NMCache cache(english);
     load(cache, {officeProfile, homeProfile},
          {active("/Active/1", office, NMActiveState::activated, "/IP4/1")},
          {{"/IP4/1", {"10.8.0.6"}}});
@@ -126,7 +128,7 @@ TEST(NMCacheReachability, NetworkManagerGoneDropsEverythingAndItsReturnReloads) 
 // A bus or NetworkManager that stays away is tried again and again; each try must not be
 // news for the tray.
 TEST(NMCacheReachability, TheSameReasonAgainIsNoChange) {
-    NMCache cache;
+    NMCache cache(english);
     cache.setUnreachable("NetworkManager did not answer within 2 s");
     const auto version = cache.version();
     cache.beginLoad();
@@ -143,7 +145,7 @@ class NMCacheLoaded : public ::testing::Test {
              {active("/Active/9", wired, NMActiveState::activated, "/IP4/9", "802-3-ethernet")});
     }
 
-    NMCache cache;
+    NMCache cache{english};
 };
 
 TEST_F(NMCacheLoaded, ARenamedProfileIsReadAloneAndRenamed) {

@@ -21,6 +21,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::eventually;
 using testing::FakeNetworkManager;
 using testing::PrivateBus;
@@ -70,7 +72,7 @@ class NetworkManagerBackendTest : public ::testing::Test {
                                                Seconds(5), [] { return connectedAt; }};
         options.retryInterval = 100ms;
         options.synchronous = synchronous;
-        backend = std::make_unique<NetworkManagerBackend>(options);
+        backend = std::make_unique<NetworkManagerBackend>(options, english);
         return *backend;
     }
 
@@ -232,7 +234,7 @@ TEST_F(NetworkManagerBackendTest, AnActivationSeenComingUpHasItsConnectTimeAndAd
     NetworkManagerBackend::Options options{bus->address(),
                                            std::string(folder.path()) + "/connect-times",
                                            Seconds(5), [] { return TimePoint{}; }};
-    NetworkManagerBackend other(options);
+    NetworkManagerBackend other(options, english);
     EXPECT_EQ(other.details(home).connectedSince, connectedAt);
     EXPECT_EQ(other.details(office).connectedSince, std::nullopt);
 }
@@ -305,7 +307,7 @@ TEST_F(NetworkManagerBackendTest, ANetworkManagerHangingAfterTheLoadKeepsWhatWas
         bus->address(), {}, Seconds(5), [] { return connectedAt; }};
     options.callTimeout = 300ms;
     options.switchTimeout = 300ms;
-    backend = std::make_unique<NetworkManagerBackend>(options);
+    backend = std::make_unique<NetworkManagerBackend>(options, english);
     ASSERT_EQ(names(), (std::vector<std::string>{"Home", "Office"}));
     nm->stopAnswering();
     // Its settings are asked for again, and never come.

@@ -25,6 +25,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using testing::eventually;
 using testing::PrivateBus;
 using namespace std::chrono_literals;
@@ -156,7 +158,7 @@ class NetworkManagerUnavailable : public ::testing::TestWithParam<Situation> {
 };
 
 TEST_P(NetworkManagerUnavailable, TheFirstReadSaysWhatIsMissing) {
-    NetworkManagerBackend backend(options(5s));
+    NetworkManagerBackend backend(options(5s), english);
     const VPNReading reading = backend.read();
     EXPECT_EQ(reading.unreachable, expected_);
     EXPECT_TRUE(reading.configurations.empty());
@@ -164,7 +166,7 @@ TEST_P(NetworkManagerUnavailable, TheFirstReadSaysWhatIsMissing) {
 }
 
 TEST_P(NetworkManagerUnavailable, SwitchingIsRefusedWithTheReason) {
-    NetworkManagerBackend backend(options(5s));
+    NetworkManagerBackend backend(options(5s), english);
     EXPECT_EQ(backend.start(office).refusal, expected_);
     // A second attempt is refused too, not stuck on the first.
     EXPECT_EQ(backend.start(office).refusal, expected_);
@@ -190,7 +192,7 @@ TEST(NetworkManagerNotAnswering, ATrayThatDoesNotWaitIsToldLater) {
 
     NetworkManagerBackend::Options options{bus.address(), {}, 0s, [] { return TimePoint{}; }};
     options.callTimeout = 500ms;
-    NetworkManagerBackend backend(options);
+    NetworkManagerBackend backend(options, english);
     testing::FirstChange change(backend);
     EXPECT_EQ(backend.read().unreachable, "NetworkManager has not answered yet");
     ASSERT_TRUE(change.heard());
@@ -203,7 +205,7 @@ TEST(NetworkManagerNotAnswering, TheBusAppearingLaterIsFound) {
     const std::string address = PrivateBus::addressIn(folder.path());
     NetworkManagerBackend::Options options{address, {}, 5s, [] { return TimePoint{}; }};
     options.retryInterval = 100ms;
-    NetworkManagerBackend backend(options);
+    NetworkManagerBackend backend(options, english);
     EXPECT_EQ(backend.read().unreachable,
               "cannot reach the system bus at " + address + " (No such file or directory)");
 

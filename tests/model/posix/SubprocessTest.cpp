@@ -29,6 +29,8 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 using namespace std::chrono_literals;
 
 // Short bounds for the tools that misbehave on purpose.
@@ -97,19 +99,19 @@ std::set<int> openDescriptors() {
 
 TEST_F(SubprocessTest, PassesExactlyTheArguments) {
     const auto echo = tool("echo", "for a in \"$@\"; do printf '[%s]' \"$a\"; done");
-    ProcessToolRunner runner(echo);
+    ProcessToolRunner runner(echo, english);
     EXPECT_EQ(runner.run({"--nc", "status", "a b", "", "$(x)", "*"}).output,
               "[--nc][status][a b][][$(x)][*]");
 }
 
 TEST_F(SubprocessTest, DiscardsStandardErrorAndIgnoresTheExitStatus) {
     const auto noisy = tool("noisy", "echo out; echo err >&2; readlink /proc/$$/fd/2; exit 3");
-    const auto result = Subprocess::run(noisy, {}, true);
+    const auto result = Subprocess::run(noisy, {}, true, english);
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.output, "out\n/dev/null\n");
     EXPECT_EQ(result.failure, std::nullopt);
-    const ToolRun run = ProcessToolRunner(noisy).run({});
+    const ToolRun run = ProcessToolRunner(noisy, english).run({});
     EXPECT_EQ(run.output, "out\n/dev/null\n");
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.failure, std::nullopt);
@@ -117,15 +119,15 @@ TEST_F(SubprocessTest, DiscardsStandardErrorAndIgnoresTheExitStatus) {
 
 TEST_F(SubprocessTest, AToolThatCannotBeStartedFailsWithEmptyOutput) {
     const auto missing = folder_ + "/missing";
-    const auto result = Subprocess::run(missing, {"--nc", "list"}, true);
+    const auto result = Subprocess::run(missing, {"--nc", "list"}, true, english);
     EXPECT_FALSE(result.started);
     EXPECT_EQ(result.failure, missing + " could not be started: No such file or directory");
-    const ToolRun run = ProcessToolRunner(missing).run({"--nc", "list"});
+    const ToolRun run = ProcessToolRunner(missing, english).run({"--nc", "list"});
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.failure, result.failure);
     const auto notExecutable = folder_ + "/plain";
     std::ofstream(notExecutable) << "echo hi\n";
-    const ToolRun refused = ProcessToolRunner(notExecutable).run({});
+    const ToolRun refused = ProcessToolRunner(notExecutable, english).run({});
     EXPECT_EQ(refused.output, "");
     EXPECT_EQ(refused.failure, notExecutable + " could not be started: Permission denied");
 }
@@ -154,26 +156,27 @@ TEST_F(SubprocessTest, OutputIsKeptWhateverTheToolDoes) {
         {"killed by a signal", "printf x; kill -TERM $$", "x"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Subprocess::run(tool("t", c.body), {}, true).output, c.expected) << c.what;
+        EXPECT_EQ(Subprocess::run(tool("t", c.body), {}, true, english).output, c.expected)
+            << c.what;
     }
 }
 
 TEST_F(SubprocessTest, ReadsFiftyMegabytes) {
     const auto big = tool("big", "head -c 50000000 /dev/zero");
-    EXPECT_EQ(ProcessToolRunner(big).run({}).output.size(), 50'000'000u);
+    EXPECT_EQ(ProcessToolRunner(big, english).run({}).output.size(), 50'000'000u);
 }
 
 TEST_F(SubprocessTest, ALongOutputComesBackByteForByteInOrder) {
     // Long enough to be read in many pieces of growing sizes, each line different.
     std::string expected;
     for (int i = 1; i <= 3'000'000; ++i) expected += std::to_string(i) + '\n';
-    EXPECT_EQ(ProcessToolRunner(tool("counts", "seq 3000000")).run({}).output, expected);
+    EXPECT_EQ(ProcessToolRunner(tool("counts", "seq 3000000"), english).run({}).output, expected);
 }
 
 TEST_F(SubprocessTest, AMillionLineListingIsReadWholeWithinTheDefaultBounds) {
     const std::string line(84, 'x');
     const auto listing = tool("listing", "yes '" + line + "' | head -n 1000000");
-    const ToolRun run = ProcessToolRunner(listing).run({});
+    const ToolRun run = ProcessToolRunner(listing, english).run({});
     EXPECT_EQ(run.failure, std::nullopt);
     EXPECT_EQ(run.output.size(), 85'000'000u);
 }
@@ -182,7 +185,7 @@ TEST_F(SubprocessTest, OutputUpToTheCapIsReadWholeAndAByteMoreFailsTheRun) {
     const std::size_t cap = shortLimits.outputCap;
     for (const std::size_t printed : {cap - 1, cap, cap + 1}) {
         const auto path = tool("t", "head -c " + std::to_string(printed) + " /dev/zero");
-        const ToolRun run = ProcessToolRunner(path, shortLimits).run({});
+        const ToolRun run = ProcessToolRunner(path, english, shortLimits).run({});
         if (printed <= cap) {
             EXPECT_EQ(run.failure, std::nullopt) << printed;
             EXPECT_EQ(run.output.size(), printed);
@@ -220,7 +223,7 @@ TEST_F(SubprocessTest, AMisbehavingToolIsEndedWithEverythingThatHoldsItsOutput) 
     for (const auto& c : cases) {
         std::filesystem::remove(pidFile_);
         const auto path = tool("t", c.body);
-        const auto result = Subprocess::run(path, {pidFile_}, true, shortLimits);
+        const auto result = Subprocess::run(path, {pidFile_}, true, english, shortLimits);
         EXPECT_TRUE(result.started) << c.what;
         if (c.output) {
             EXPECT_EQ(result.output, *c.output) << c.what;
@@ -237,7 +240,7 @@ TEST_F(SubprocessTest, AMisbehavingToolIsEndedWithEverythingThatHoldsItsOutput) 
 TEST_F(SubprocessTest, AChildThatLetGoOfTheOutputIsLeftRunning) {
     // What a tool starts to outlive it, with its output sent elsewhere, is not the run's to end.
     const auto path = tool("t", "sleep 1000 >/dev/null & echo $! >\"$1\"; echo started");
-    const auto result = Subprocess::run(path, {pidFile_}, true, shortLimits);
+    const auto result = Subprocess::run(path, {pidFile_}, true, english, shortLimits);
     EXPECT_EQ(result.failure, std::nullopt);
     EXPECT_EQ(result.output, "started\n");
     const auto pids = pidsIn(pidFile_);
@@ -255,7 +258,7 @@ TEST_F(SubprocessTest, ATerminationSignalEndsTheRunningToolBeforeTheRunner) {
         ASSERT_GE(runner, 0);
         if (runner == 0) {
             Subprocess::forwardTerminationSignals();
-            Subprocess::run(sleeper, {pidFile_}, true, {5s});
+            Subprocess::run(sleeper, {pidFile_}, true, english, {5s});
             _exit(0);
         }
         ASSERT_TRUE(lineWritten(pidFile_)) << signal;
@@ -278,7 +281,7 @@ TEST_F(SubprocessTest, TheToolInheritsNoDescriptorOfOurs) {
     }
     // Each line of `ls -l` reads "… FD -> TARGET"; the folder ls itself lists is its own.
     const auto lister = tool("lister", "exec ls -l /proc/self/fd");
-    const std::string listed = ProcessToolRunner(lister).run({}).output;
+    const std::string listed = ProcessToolRunner(lister, english).run({}).output;
     std::set<int> seen;
     std::size_t start = 0;
     for (std::size_t end; (end = listed.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -293,10 +296,10 @@ TEST_F(SubprocessTest, TheToolInheritsNoDescriptorOfOurs) {
 
 TEST_F(SubprocessTest, TenThousandRefreshesLeakNoDescriptorAndNoChild) {
     const auto before = openDescriptors();
-    ProcessToolRunner runner("/bin/echo");
+    ProcessToolRunner runner("/bin/echo", english);
     ToolConnectionStarter starter("/bin/true");
     SystemClock clock;
-    ToolBackend backend(runner, starter, clock);
+    ToolBackend backend(runner, starter, clock, english);
     VPNManager manager({backend, clock});
     for (int i = 0; i < 10'000; ++i) manager.refresh();
     EXPECT_EQ(openDescriptors(), before);
