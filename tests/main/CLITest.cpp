@@ -62,6 +62,19 @@ TEST_F(CLITest, NoMatchNamesEveryConfiguration) {
     EXPECT_TRUE(platform.starter.started.empty());
 }
 
+TEST_F(CLITest, MessagesFollowTheTranslationAndTheListingStaysEnglish) {
+    platform.translator.catalogue = {
+        {"No single VPN matches \"%1\". Available: %2", "%2 -- none is %1"},
+        {"\"%1\"", "<%1>"},
+        {"Not connected", "off"},
+        {"Connected \u00b7 %1", "on for %1"}};
+    list("Connected", "Disconnected");
+    EXPECT_EQ(run("--connect", {"x"}), 2);
+    EXPECT_EQ(err.str(), "<Office VPN>, <Home> -- none is x\n");
+    EXPECT_EQ(run("--list"), 0);
+    EXPECT_EQ(out.str(), "Office VPN\tConnected · 0:00\nHome\tNot connected\n");
+}
+
 TEST_F(CLITest, NoConfigurationsLeaveTheNameListEmpty) {
     EXPECT_EQ(run("--toggle"), 2);
     EXPECT_EQ(err.str(), "No single VPN matches \"\". Available: \n");

@@ -11,10 +11,6 @@ namespace keelbar::testing {
 
 class FakeTranslator : public Translator {
   public:
-    FakeTranslator() = default;
-    explicit FakeTranslator(std::map<std::string, std::string> entries)
-        : catalogue(std::move(entries)) {}
-
     std::map<std::string, std::string> catalogue;
 
   protected:

@@ -1,0 +1,95 @@
+// The German catalogue as the build installs it into its share/locale, read through gettext
+// under LANG=de_DE.UTF-8: the tray menu's texts, the statuses, the command line's messages,
+// and the listing, which stays English.
+
+#include "main/linux/GettextTranslator.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <sstream>
+
+#include "main/CLI.h"
+#include "menubar/core/MenuLayout.h"
+#include "menubar/core/StatusItemLook.h"
+#include "tests/menubar/core/ServiceStates.h"
+#include "tests/support/FakePlatform.h"
+
+namespace keelbar {
+namespace {
+
+using testing::makeService;
+
+const std::string idA = "AAAAAAAA-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string idB = "BBBBBBBB-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+
+class German : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) {
+            unsetenv(variable);
+        }
+        setenv("LANG", "de_DE.UTF-8", 1);
+        if (std::setlocale(LC_ALL, "") == nullptr) {
+            GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/deps makes it)";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    GettextTranslator german{KEELBAR_TEST_LOCALE_FOLDER};
+};
+
+std::vector<std::string> titles(const std::vector<MenuEntry>& entries) {
+    std::vector<std::string> result;
+    for (const auto& entry : entries) {
+        if (entry.kind == MenuEntry::Kind::item) result.push_back(entry.title);
+    }
+    return result;
+}
+
+TEST_F(German, TheTrayMenuSpeaksGerman) {
+    testing::FakePlatform platform;
+    EXPECT_EQ(titles(menuLayout({}, true, true, german, {{}, true})),
+              (std::vector<std::string>{
+                  "Demo-Konfigurationen, keine echten VPNs", "Keine VPN-Konfigurationen gefunden",
+                  "Namen in der Menüleiste zeigen", "Bei der Anmeldung öffnen",
+                  "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+    const std::vector services{makeService(platform, "Büro", {VPNStatus::connected}),
+                               makeService(platform, "Zuhause", {VPNStatus::disconnected, true})};
+    EXPECT_EQ(services[0]->statusText(german), "Verbunden");
+    EXPECT_EQ(services[1]->statusText(german), "Wird umgeschaltet …");
+    EXPECT_EQ(statusItemLook(services, true, german).toolTip, "VPN verbunden: Büro");
+    EXPECT_EQ(statusItemLook({}, true, german).toolTip, "VPN nicht verbunden");
+}
+
+TEST_F(German, UmlautsComeOutInUTF8WhateverTheCharacterSet) {
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(german.translate("About Keelbar"),
+              "\xC3\x9C"
+              "ber Keelbar");
+}
+
+TEST_F(German, ATextTheCatalogueLacksStaysEnglish) {
+    EXPECT_EQ(german.translate("Nothing of the kind %1", {"x"}), "Nothing of the kind x");
+}
+
+TEST_F(German, TheCommandLineSaysItsMessagesInGermanAndListsInEnglish) {
+    testing::FakePlatform platform;
+    platform.tool.listOutput = testing::listLine("Connected", idA, "Büro") +
+                               testing::listLine("Disconnected", idB, "Zuhause");
+    platform.tool.statusOutput[idA] = testing::connectedStatus("10.8.0.2", 1000);
+    platform.clock.uptimeSeconds = 1042.0;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(CLI::run("--connect", {"nichts"}, platform.services(), platform.switchLock, german,
+                       out, err),
+              CLI::noMatch);
+    EXPECT_EQ(err.str(), "Kein einzelnes VPN passt zu „nichts“. Vorhanden: „Büro“, „Zuhause“\n");
+    EXPECT_EQ(CLI::run("--list", {}, platform.services(), platform.switchLock, german, out, err),
+              CLI::succeeded);
+    EXPECT_EQ(out.str(), "Büro\tConnected · 0:42\t10.8.0.2\nZuhause\tNot connected\n");
+}
+
+}  // namespace
+}  // namespace keelbar
