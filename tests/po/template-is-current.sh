@@ -4,8 +4,8 @@
 # fails here), that every translation translates every text, none fuzzy, and that msgfmt finds
 # every translation keeping the %1, %2, … of its English text.
 set -uo pipefail
-source_dir=$1
-build_dir=$2
+source_dir=$(cd "$1" && pwd)
+build_dir=$(cd "$2" && pwd)
 
 for tool in xgettext msgcmp msgfmt; do
     if ! command -v "$tool" >/dev/null; then
