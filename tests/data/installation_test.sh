@@ -225,6 +225,19 @@ else
 fi
 covers "$zsh_completion"
 
+# --- the translations, where gettext looks for them beside the installed program
+catalogue=$share/locale/de/LC_MESSAGES/keelbar.mo
+if ! grep -qF 'msgstr "Keelbar beenden"' <<<"$(msgunfmt "$catalogue" 2>/dev/null)"; then
+    fail "no German catalogue at ${catalogue#"$stage"}"
+elif ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+    ok "the German catalogue is installed (de_DE.UTF-8 is not generated here to try it)"
+elif grep -q '^Aufruf: keelbar' <<<"$(LANG=de_DE.UTF-8 "$program" --help)"; then
+    ok "the installed keelbar finds its German catalogue under LANG=de_DE.UTF-8"
+else
+    fail "the installed keelbar does not speak German under LANG=de_DE.UTF-8"
+fi
+covers "$catalogue"
+
 # --- the licence and the changelog
 copyright=$share/doc/keelbar/copyright
 changelog=$share/doc/keelbar/changelog.gz
