@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/Translator.h"
+
 namespace keelbar {
 
 class InstanceChannel {
@@ -33,7 +35,8 @@ struct InstanceStart {
 };
 
 // Claims the place, or hands the start over to the running instance. An instance that ends
-// between the two steps leaves its place to this one.
-InstanceStart startInstance(InstanceChannel& channel);
+// between the two steps leaves its place to this one. The message is in the language of
+// `translator`.
+InstanceStart startInstance(InstanceChannel& channel, const Translator& translator);
 
 }  // namespace keelbar

@@ -7,10 +7,11 @@
 
 namespace keelbar {
 
-HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock,
+HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
                            StatusNotifierTrayIcon::Options options)
     : bus_(std::move(bus)),
       clock_(clock),
+      translator_(translator),
       options_(std::move(options)),
       watcher_(QString::fromLatin1(StatusNotifierTrayIcon::watcherService), bus_,
                QDBusServiceWatcher::WatchForOwnerChange) {
@@ -43,7 +44,7 @@ void HostTrayIcon::choose() {
     if (wantsItem) {
         xembed_.reset();
         statusNotifier_ = std::make_unique<StatusNotifierTrayIcon>(
-            bus_, clock_, options_, ++instances_, [this](const QString& reason) {
+            bus_, clock_, translator_, options_, ++instances_, [this](const QString& reason) {
                 std::fprintf(stderr, "keelbar: %s\n", reason.toLocal8Bit().constData());
                 refused_ = true;
                 // Not from within the item's own call.

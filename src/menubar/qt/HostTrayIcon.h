@@ -13,13 +13,16 @@
 #include "menubar/qt/TrayIcon.h"
 #include "menubar/qt/XEmbedTrayIcon.h"
 #include "model/Clock.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
 class HostTrayIcon : public QObject, public TrayIcon {
   public:
-    // `bus`: the session bus, or a disconnected connection where there is none.
-    HostTrayIcon(QDBusConnection bus, Clock& clock, StatusNotifierTrayIcon::Options options);
+    // `bus`: the session bus, or a disconnected connection where there is none. `translator`
+    // words what is said when the item is refused.
+    HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
+                 StatusNotifierTrayIcon::Options options);
     ~HostTrayIcon() override;
 
     void setListener(TrayIconListener* listener) override;
@@ -40,6 +43,7 @@ class HostTrayIcon : public QObject, public TrayIcon {
 
     QDBusConnection bus_;
     Clock& clock_;
+    const Translator& translator_;
     StatusNotifierTrayIcon::Options options_;
     QDBusServiceWatcher watcher_;
     std::unique_ptr<StatusNotifierTrayIcon> statusNotifier_;

@@ -21,8 +21,9 @@ constexpr qint64 longestLine = 64;
 }  // namespace
 
 LocalSocketInstanceChannel::LocalSocketInstanceChannel(std::filesystem::path socket,
-                                                       std::filesystem::path lock)
-    : socket_(std::move(socket)), lock_(std::move(lock)) {
+                                                       std::filesystem::path lock,
+                                                       const Translator& translator)
+    : socket_(std::move(socket)), lock_(std::move(lock)), translator_(translator) {
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* connection = server_.nextPendingConnection()) {
             QObject::connect(connection, &QLocalSocket::disconnected, connection,
@@ -76,7 +77,10 @@ std::optional<std::string> LocalSocketInstanceChannel::askToShowMenu() {
         reply += connection.readAll();
     }
     if (reply == accepted) return std::nullopt;
-    return reply.isEmpty() ? std::string("no answer") : reply.trimmed().toStdString();
+    return reply.isEmpty() ? translator_.translate(
+                                 // TRANSLATORS: said of the running Keelbar.
+                                 "no answer")
+                           : reply.trimmed().toStdString();
 }
 
 void LocalSocketInstanceChannel::serve(std::function<void()> showMenu) {

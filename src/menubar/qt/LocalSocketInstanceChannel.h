@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "menubar/core/SingleInstance.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -18,7 +19,9 @@ class LocalSocketInstanceChannel : public QObject, public InstanceChannel {
     static constexpr int answerMilliseconds = 5000;
 
     // Without a socket path there is nowhere to meet: every start runs on its own.
-    LocalSocketInstanceChannel(std::filesystem::path socket, std::filesystem::path lock);
+    // `translator` words the failures.
+    LocalSocketInstanceChannel(std::filesystem::path socket, std::filesystem::path lock,
+                               const Translator& translator);
     ~LocalSocketInstanceChannel() override;
 
     bool claim() override;
@@ -31,6 +34,7 @@ class LocalSocketInstanceChannel : public QObject, public InstanceChannel {
 
     std::filesystem::path socket_;
     std::filesystem::path lock_;
+    const Translator& translator_;
     int lockFd_ = -1;
     QLocalServer server_;
     std::function<void()> showMenu_;

@@ -29,11 +29,11 @@ namespace {
 
 // The session bus holds the program's name where there is one; else a socket in the user's
 // runtime folder stands in.
-std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus,
-                                                 const HostPaths& paths) {
+std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus, const HostPaths& paths,
+                                                 const Translator& translator) {
     if (bus.isConnected()) return std::make_unique<DBusInstanceChannel>(bus);
     return std::make_unique<LocalSocketInstanceChannel>(paths.instanceSocket(),
-                                                        paths.instanceLock());
+                                                        paths.instanceLock(), translator);
 }
 
 // Wayland gives the clipboard only to a program with a focused window, which a tray
@@ -60,10 +60,12 @@ int runMenuBarApplication(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A later start hands over to the running one before it reads or writes anything.
+    // Its words come before the host's services, which are made only once this start runs.
     const HostPaths paths = currentHostPaths();
+    const std::unique_ptr<Translator> startTexts = makeHostTranslator(paths.executable);
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    const std::unique_ptr<InstanceChannel> instance = instanceChannel(bus, paths);
-    const InstanceStart start = startInstance(*instance);
+    const std::unique_ptr<InstanceChannel> instance = instanceChannel(bus, paths, *startTexts);
+    const InstanceStart start = startInstance(*instance, *startTexts);
     if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
     if (!start.runsHere) return start.exitStatus;
 
@@ -85,7 +87,7 @@ int runMenuBarApplication(int argc, char** argv) {
                              ? StatusNotifierTrayIcon::ProgramOpening::ownMenuAtPointer
                              : StatusNotifierTrayIcon::ProgramOpening::askHost;
     HostTrayIcon tray(
-        bus, host.clock(),
+        bus, host.clock(), host.translator(),
         {QString::fromStdString(paths.iconThemes().string()), std::string(id), opening});
     AppDelegate delegate({host.services(),
                           {loop, changes, host.switchLock()},

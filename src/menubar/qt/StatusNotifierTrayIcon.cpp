@@ -22,12 +22,14 @@ uint timestampNow() {
 
 }  // namespace
 
-StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, Options options,
+StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock,
+                                               const Translator& translator, Options options,
                                                int instance,
                                                std::function<void(const QString&)> refused)
     : bus_(std::move(bus)),
       serviceName_(
           QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(instance)),
+      translator_(translator),
       options_(std::move(options)),
       refused_(std::move(refused)),
       exporter_(
@@ -58,8 +60,10 @@ StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
 void StatusNotifierTrayIcon::registerWithWatcher() {
     if (!exported_) {
         if (refused_)
-            refused_(QStringLiteral("the session bus did not take the item: %1")
-                         .arg(bus_.lastError().message()));
+            refused_(QString::fromStdString(translator_.translate(
+                // TRANSLATORS: the item is the tray icon; %1 is the session bus's reason.
+                "the session bus did not take the item: %1",
+                {bus_.lastError().message().toStdString()})));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -71,8 +75,11 @@ void StatusNotifierTrayIcon::registerWithWatcher() {
                      [this](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
                          if (finished->isError() && refused_) {
-                             refused_(QStringLiteral("the tray's watcher did not take the item: %1")
-                                          .arg(finished->error().message()));
+                             refused_(QString::fromStdString(translator_.translate(
+                                 // TRANSLATORS: the item is the tray icon; %1 is the watcher's
+                                 // reason.
+                                 "the tray's watcher did not take the item: %1",
+                                 {finished->error().message().toStdString()})));
                          }
                      });
 }

@@ -13,6 +13,7 @@
 #include "menubar/qt/StatusNotifierItem.h"
 #include "menubar/qt/TrayIcon.h"
 #include "model/Clock.h"
+#include "model/Translator.h"
 
 namespace keelbar {
 
@@ -37,8 +38,10 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     };
 
     // `instance` tells this process's items apart in their bus name. `refused`: the bus or the
-    // watcher would not take the item, with the reason; the icon is not shown then.
-    StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, Options options, int instance,
+    // watcher would not take the item, with the reason in the language of `translator`; the
+    // icon is not shown then.
+    StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
+                           Options options, int instance,
                            std::function<void(const QString&)> refused);
     ~StatusNotifierTrayIcon() override;
 
@@ -61,6 +64,7 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
   private:
     QDBusConnection bus_;
     QString serviceName_;
+    const Translator& translator_;
     Options options_;
     std::function<void(const QString&)> refused_;
     TrayIconListener* listener_ = nullptr;

@@ -1,5 +1,6 @@
 // The German catalogue as the build installs it into its share/locale, read through gettext
-// under LANG=de_DE.UTF-8: the tray menu's texts, the statuses, the command line's messages,
+// under LANG=de_DE.UTF-8: the tray menu's texts, also as the panel's native menu shows them,
+// the statuses, the welcome notice, a later start's messages, the command line's messages,
 // and the listing, which stays English.
 
 #include "main/linux/GettextTranslator.h"
@@ -12,8 +13,12 @@
 
 #include "main/CLI.h"
 #include "menubar/core/MenuLayout.h"
+#include "menubar/core/NativeMenu.h"
+#include "menubar/core/SingleInstance.h"
 #include "menubar/core/StatusItemLook.h"
+#include "menubar/core/WelcomeNotice.h"
 #include "tests/menubar/core/ServiceStates.h"
+#include "tests/support/FakeInstanceChannel.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
@@ -61,6 +66,45 @@ TEST_F(German, TheTrayMenuSpeaksGerman) {
     EXPECT_EQ(services[1]->statusText(german), "Wird umgeschaltet …");
     EXPECT_EQ(statusItemLook(services, true, german).toolTip, "VPN verbunden: Büro");
     EXPECT_EQ(statusItemLook({}, true, german).toolTip, "VPN nicht verbunden");
+}
+
+TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
+    testing::FakePlatform platform;
+    const std::vector services{
+        makeService(platform, "Büro", {VPNStatus::connected, false, "10.8.0.2"})};
+    const auto entries = menuLayout(services, true, false, german, {}, DesktopHost::linuxDesktop);
+    EXPECT_EQ(titles(entries), (std::vector<std::string>{
+                                   "Namen in der Kontrollleiste zeigen", "Bei der Anmeldung öffnen",
+                                   "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+    NativeMenuIDs ids;
+    std::vector<std::string> labels;
+    for (const auto& item : nativeMenu(entries, ids, german).items) {
+        if (item.id >= NativeMenuIDs::firstGroup && item.visible) labels.push_back(item.label);
+    }
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Büro", "Verbunden", "10.8.0.2", "Adresse kopieren"}));
+
+    const WelcomeNotice notice =
+        welcomeNotice(DesktopHost::linuxDesktop, IconShown::noTray, false, true, german);
+    EXPECT_EQ(notice.alert.messageText, "Keelbar läuft");
+    EXPECT_EQ(notice.alert.informativeText,
+              "Diese Arbeitsumgebung hat keinen Infobereich, daher kann das Schild von Keelbar "
+              "nicht gezeigt werden. Um Ihre VPNs zu sehen und sie ein- oder auszuschalten, "
+              "starten Sie Keelbar erneut, dann öffnet sich sein Menü.\n\nEs öffnet sich bei "
+              "der Anmeldung. Das können Sie in seinem Menü abschalten.");
+    EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"VPNs zeigen", "OK"}));
+}
+
+TEST_F(German, ALaterStartSaysInGermanWhatBecameOfIt) {
+    testing::FakeInstanceChannel handedOver;
+    handedOver.claimAnswers = {false};
+    EXPECT_EQ(startInstance(handedOver, german).message,
+              "Keelbar läuft bereits; es wurde gebeten, sein Menü zu zeigen.");
+    testing::FakeInstanceChannel silent;
+    silent.claimAnswers = {false, false};
+    silent.askFailure = german.translate("no answer");
+    EXPECT_EQ(startInstance(silent, german).message,
+              "keelbar: Keelbar läuft bereits, hat aber nicht geantwortet: keine Antwort");
 }
 
 TEST_F(German, UmlautsComeOutInUTF8WhateverTheCharacterSet) {

@@ -9,6 +9,8 @@ namespace {
 
 using testing::FakeInstanceChannel;
 
+const Untranslated english;
+
 struct Case {
     const char* what;
     std::vector<bool> claims;
@@ -36,7 +38,7 @@ TEST(SingleInstance, TheFirstRunsALaterOneHandsOverAndEnds) {
         FakeInstanceChannel channel;
         channel.claimAnswers = c.claims;
         channel.askFailure = c.askFailure;
-        EXPECT_EQ(startInstance(channel), c.expected) << c.what;
+        EXPECT_EQ(startInstance(channel, english), c.expected) << c.what;
         EXPECT_EQ(channel.asks, c.asks) << c.what;
         EXPECT_EQ(channel.claims, static_cast<int>(c.claims.size())) << c.what;
     }

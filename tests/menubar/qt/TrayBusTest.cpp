@@ -156,7 +156,8 @@ class TrayBus : public ::testing::Test {
 
 TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, {QStringLiteral("/themes"), "org.example.Keelbar"});
+    HostTrayIcon tray(item, platform.clock, english,
+                      {QStringLiteral("/themes"), "org.example.Keelbar"});
     RecordingListener listener;
     tray.setListener(&listener);
     ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
@@ -197,7 +198,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
 
 TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, {{}, "org.example.Keelbar"});
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"});
     tray.apply(lookOf({VPNStatus::connected}, true));
     const QString service = tray.statusNotifier()->serviceName();
     SignalRecorder recorder;
@@ -226,7 +227,7 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
 
 TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, {{}, "org.example.Keelbar"});
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"});
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -501,8 +502,8 @@ TEST(LocalSocketInstance, ALaterStartAsksOverTheSocketAndStrangersAreTurnedAway)
         std::filesystem::path(folder.path()) / "keelbar/instance.socket";
     const std::filesystem::path lock =
         std::filesystem::path(folder.path()) / "keelbar/instance.lock";
-    auto running = std::make_unique<LocalSocketInstanceChannel>(socket, lock);
-    LocalSocketInstanceChannel later(socket, lock);
+    auto running = std::make_unique<LocalSocketInstanceChannel>(socket, lock, english);
+    LocalSocketInstanceChannel later(socket, lock, english);
     ASSERT_TRUE(running->claim());
     EXPECT_FALSE(later.claim());
     EXPECT_EQ(
@@ -529,8 +530,8 @@ TEST(LocalSocketInstance, ALaterStartAsksOverTheSocketAndStrangersAreTurnedAway)
 }
 
 TEST(LocalSocketInstance, WithoutAFolderEveryStartRunsOnItsOwn) {
-    LocalSocketInstanceChannel first({}, {});
-    LocalSocketInstanceChannel second({}, {});
+    LocalSocketInstanceChannel first({}, {}, english);
+    LocalSocketInstanceChannel second({}, {}, english);
     EXPECT_TRUE(first.claim());
     EXPECT_TRUE(second.claim());
 }
