@@ -34,8 +34,9 @@ class AppDelegateFixture : public ::testing::Test {
             if (action->isSeparator()) {
                 result.push_back("-");
             } else if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
-                auto* row = static_cast<VPNRowView*>(widget->defaultWidget());
-                result.push_back("row:" + row->service()->name);
+                for (VPNRowView* row : static_cast<VPNRowList*>(widget->defaultWidget())->rows()) {
+                    result.push_back("row:" + row->service()->name);
+                }
             } else {
                 result.push_back(action->text().toStdString());
             }
@@ -64,7 +65,7 @@ TEST_F(AppDelegateFixture, WithoutConfigurationsTheMenuHoldsTheNoticeAndTheComma
     EXPECT_FALSE(delegate.menu().actions().front()->isEnabled());
     EXPECT_TRUE(delegate.rows().empty());
     ASSERT_TRUE(tray.look().has_value());
-    EXPECT_EQ(tray.look()->symbolName, "shield");
+    EXPECT_EQ(tray.look()->symbol, Symbol::shield);
 }
 
 TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
@@ -217,7 +218,7 @@ TEST_F(AppDelegateFixture, LaunchDrawsTheStatusItemThroughTheHandlerBeforeAnyDut
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(delegate.manager().isMonitoring());
     ASSERT_TRUE(tray.look().has_value());
-    EXPECT_EQ(tray.look()->symbolName, "lock.shield.fill");
+    EXPECT_EQ(tray.look()->symbol, Symbol::lockShieldFill);
     EXPECT_EQ(fake.model.tool.callsOf("list").size(), 1u);
     EXPECT_EQ(tray.look()->toolTip, "VPN connected: Office");
 }
@@ -308,7 +309,7 @@ TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
     delegate.rows()[1]->toggle().click();
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
     EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
-    EXPECT_EQ(tray.look()->symbolName, "shield.lefthalf.filled");
+    EXPECT_EQ(tray.look()->symbol, Symbol::shieldLeftHalfFilled);
 }
 
 // The item of the native menu given last with this id.

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
 #include <QWidgetAction>
 
 #include "menubar/qt/QtColours.h"
+#include "menubar/qt/VPNRowList.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
@@ -44,6 +46,13 @@ QPalette darkPalette() {
     palette.setColor(QPalette::Window, QColor(40, 40, 40));
     palette.setColor(QPalette::WindowText, Qt::white);
     return palette;
+}
+
+// The pointer moving over `widget` at `position`, delivered as the window system would.
+void movePointer(QWidget& widget, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(widget.mapToGlobal(position)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
 }
 
 void saveImage(QWidget& widget, const QString& name) {
@@ -233,26 +242,36 @@ TEST_F(RowFixture, ARenameShowsInTheTitleButNotInTheSwitchsLabel) {
     EXPECT_EQ(row.toggle().accessibleName(), "Office");
 }
 
-TEST_F(RowFixture, DrawsItsHighlightOnlyWhileItsMenuItemIsActive) {
+TEST_F(RowFixture, DrawsItsHighlightOnlyWhileThePointerIsOverItInTheMenu) {
     auto service = add("A", "Office", VPNStatus::disconnected);
+    auto other = add("B", "Home Lab", VPNStatus::disconnected);
     QMenu menu;
-    auto* row = new VPNRowView(service, manager);
+    auto* list = new VPNRowList({service, other}, manager, 600);
     auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(row);
-    row->setMenuAction(action);
+    action->setDefaultWidget(list);
+    list->setMenuAction(action);
     menu.addAction(action);
-    menu.addAction("Other");
+    QAction* command = menu.addAction("Other");
     menu.popup(QPoint(0, 0));
-    ASSERT_EQ(row->parentWidget(), &menu);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_EQ(list->parentWidget(), &menu);
+    menu.setActiveAction(command);
+    VPNRowView* row = list->rows().front();
     EXPECT_FALSE(row->isHighlighted());
     const QImage plain = row->grab().toImage();
-    menu.setActiveAction(action);
+    movePointer(*row, QPoint(150, 23));
     EXPECT_TRUE(row->isHighlighted());
+    EXPECT_FALSE(list->rows()[1]->isHighlighted());
+    // The command's highlight goes: the rows' item is the menu's active one now.
+    EXPECT_EQ(menu.activeAction(), action);
     const QImage lit = row->grab().toImage();
     // Inside the inset the background darkens; outside it (the outer 5 points) it does not.
     EXPECT_NE(lit.pixelColor(150, 3), plain.pixelColor(150, 3));
     EXPECT_EQ(lit.pixelColor(2, 23), plain.pixelColor(2, 23));
     saveImage(*row, "row-highlighted");
+    movePointer(*list->rows()[1], QPoint(150, 23));
+    EXPECT_FALSE(row->isHighlighted());
+    EXPECT_TRUE(list->rows()[1]->isHighlighted());
     menu.hide();
     VPNRowView loose(service, manager);
     EXPECT_FALSE(loose.isHighlighted());
