@@ -26,20 +26,25 @@ void PopupMenu::popupBeside(const QRect& anchor) {
         builtForOpening_ = false;
         return;
     }
-    const QSize natural = sizeHint();
+    const int around = heightAroundRows();
+    const Size natural{sizeHint().width(), around + (rows_ ? rows_->contentHeight() : 0)};
     const Rect placed = MenuPlacement::place(rectOf(anchor), rectOf(screen->geometry()),
-                                             rectOf(screen->availableGeometry()),
-                                             {natural.width(), natural.height()});
-    fitHeight(placed.height);
+                                             rectOf(screen->availableGeometry()), natural);
+    if (rows_) rows_->setMaximumHeight(placed.height - around);
     builtForOpening_ = true;
     popup(QPoint(placed.x, placed.y));
     builtForOpening_ = false;
 }
 
 void PopupMenu::fitHeight(int height) {
-    const int excess = sizeHint().height() - height;
-    if (excess <= 0 || !rows_) return;
-    rows_->setMaximumHeight(rows_->viewportHeight() - excess);
+    const int around = heightAroundRows();
+    if (rows_) rows_->setMaximumHeight(height - around);
+}
+
+int PopupMenu::heightAroundRows() {
+    if (!rows_) return sizeHint().height();
+    rows_->setMaximumHeight(0, false);
+    return sizeHint().height() - rows_->viewportHeight();
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent* event) {

@@ -28,6 +28,10 @@ class PopupMenu : public QMenu {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The height of everything but the rows, measured with the rows shortened to one, where
+    // the menu has no reason to break into columns.
+    int heightAroundRows();
+
     std::function<void()> build_;
     bool builtForOpening_ = false;
     QPointer<VPNRowList> rows_;

@@ -65,15 +65,16 @@ void VPNRowList::release() {
     tops_.assign(1, 0);
 }
 
-void VPNRowList::setMaximumHeight(int height) {
+void VPNRowList::setMaximumHeight(int height, bool layOut) {
     maximumHeight_ = std::max(RowAppearance::compactHeight, height);
     const int shown = std::min(contentHeight(), maximumHeight_);
-    if (shown == viewportHeight_) return;
-    viewportHeight_ = shown;
-    setFixedHeight(shown);
-    updateScrollRange();
-    layOutRows();
-    sizeChanged();
+    if (shown != viewportHeight_) {
+        viewportHeight_ = shown;
+        setFixedHeight(shown);
+        updateScrollRange();
+        sizeChanged();
+    }
+    if (layOut) layOutRows();
 }
 
 void VPNRowList::scrollToRow(std::size_t index) {

@@ -34,8 +34,9 @@ class VPNRowList : public QAbstractScrollArea {
     // The height of all rows, and the height the list shows of them.
     int contentHeight() const { return tops_.back(); }
     int viewportHeight() const { return viewportHeight_; }
-    // Shows at most `height` pixels of rows and scrolls the rest.
-    void setMaximumHeight(int height);
+    // Shows at most `height` pixels of rows (one row at least) and scrolls the rest. Without
+    // `layOut` the rows on screen are left as they are, for measuring the menu around them.
+    void setMaximumHeight(int height, bool layOut = true);
     // Scrolls so that the row at `index` is at the top, or as near as the end allows.
     void scrollToRow(std::size_t index);
     // How often a row's look was applied since the list was built: at least once per row that

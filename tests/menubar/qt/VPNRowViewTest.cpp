@@ -157,6 +157,81 @@ TEST_F(RowFixture, GainingAndLosingTheAddressResizesTheRowKeepingItsWidth) {
     EXPECT_EQ(row.toggle().geometry().right() + 1, 340 - 14);
 }
 
+TEST_F(RowFixture, PlacesItsPartsBesideEachOtherAndCentresThemVertically) {
+    auto service = add("A", "Office", VPNStatus::connected, false, "10.8.0.2");
+    VPNRowView row(service, manager);
+    row.resize(400, row.height());
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const QRect stack = row.stack().geometry();
+    EXPECT_EQ(stack.left(), 14 + 28 + 10);
+    EXPECT_EQ(row.toggle().geometry().left() - (stack.right() + 1), 8);
+    EXPECT_EQ(row.toggle().geometry().right() + 1, 400 - 14);
+    EXPECT_EQ(row.badge().geometry().center().y(), row.toggle().geometry().center().y());
+    EXPECT_EQ(row.glyph().geometry().center(), QRect(0, 0, 28, 28).center());
+    // The three lines stand together, one pixel apart, in the middle of the row.
+    const QRect title = row.title().geometry();
+    const QRect address = row.addressLine().geometry();
+    EXPECT_EQ(row.subtitle().geometry().top(), title.bottom() + 2);
+    EXPECT_NEAR(stack.top() + (title.top() + address.bottom()) / 2.0, 30, 1.0);
+}
+
+TEST_F(RowFixture, ALongNameIsShortenedBeforeTheSwitchAndGivenWholeInTheTooltip) {
+    const std::string name = "Head Office Amsterdam Datacentre Failover Tunnel Number Two";
+    auto service = add("A", name, VPNStatus::disconnected);
+    VPNRowView row(service, manager);
+    const QString shown = row.title().text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(row.title().fontMetrics().horizontalAdvance(shown), row.stack().width());
+    EXPECT_LT(row.stack().geometry().right(), row.toggle().geometry().left() - 8 + 1);
+    EXPECT_EQ(row.toolTip().toStdString(), name);
+    saveImage(row, "row-long-name");
+    // Wider, the row shows more of the name; a short name is shown whole.
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    row.resize(700, row.height());
+    EXPECT_EQ(row.title().text().toStdString(), name);
+    service->name = "Office";
+    row.refresh();
+    EXPECT_EQ(row.title().text(), "Office");
+}
+
+TEST_F(RowFixture, OnlyALeftClickBegunOnTheRowSwitchesIt) {
+    struct Case {
+        const char* what;
+        Qt::MouseButton pressed;
+        Qt::MouseButton released;
+        bool onAddress;
+        bool switches;
+    };
+    for (const Case& c :
+         {Case{"left click", Qt::LeftButton, Qt::LeftButton, false, true},
+          Case{"release alone, as after the opening click", Qt::NoButton, Qt::LeftButton, false,
+               false},
+          Case{"right click", Qt::RightButton, Qt::RightButton, false, false},
+          Case{"middle click", Qt::MiddleButton, Qt::MiddleButton, false, false},
+          Case{"selection on the address", Qt::LeftButton, Qt::LeftButton, true, false}}) {
+        FakePlatform fresh;
+        VPNManager local(fresh.services());
+        auto service = std::make_shared<VPNService>(fresh.services(), "A", "Office");
+        service->status = VPNStatus::connected;
+        service->address = "10.8.0.2";
+        local.services.push_back(service);
+        VPNRowView row(service, local);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        const QPoint onTitle = row.title().mapTo(&row, QPoint(2, 2));
+        const QPoint onAddress = row.addressLine().mapTo(&row, QPoint(2, 2));
+        const QPoint at = c.onAddress ? onAddress : onTitle;
+        if (c.pressed != Qt::NoButton) QTest::mousePress(row.windowHandle(), c.pressed, {}, at);
+        // A selection drags across the address and past it.
+        const QPoint end = c.onAddress ? row.toggle().geometry().center() : at;
+        QTest::mouseRelease(row.windowHandle(), c.released, {}, end);
+        EXPECT_EQ(fresh.tool.callsOf("stop").size(), c.switches ? 1u : 0u) << c.what;
+        EXPECT_TRUE(fresh.starter.started.empty()) << c.what;
+    }
+}
+
 TEST_F(RowFixture, FlippingTheSwitchAsksForItsNewState) {
     auto service = add("A", "Office", VPNStatus::disconnected);
     VPNRowView row(service, manager);
