@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
 
 #include "menubar/core/MenuPlacement.h"
 
@@ -18,22 +19,39 @@ Rect rectOf(const QRect& r) {
 
 void PopupMenu::popupBeside(const QRect& anchor) {
     if (build_) build_();
-    QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        builtForOpening_ = true;
-        popup(anchor.bottomLeft());
-        builtForOpening_ = false;
-        return;
-    }
     const int around = heightAroundRows();
-    const Size natural{sizeHint().width(), around + (rows_ ? rows_->contentHeight() : 0)};
-    const Rect placed = MenuPlacement::place(rectOf(anchor), rectOf(screen->geometry()),
-                                             rectOf(screen->availableGeometry()), natural);
-    if (rows_) rows_->setMaximumHeight(placed.height - around);
+    // The rows may take all the room beside the anchor, also when they grow while open.
+    const int room = placed(anchor, QSize(sizeHint().width(), QWIDGETSIZE_MAX)).height();
+    if (rows_) rows_->setMaximumHeight(room - around);
+    anchor_ = anchor;
     builtForOpening_ = true;
-    popup(QPoint(placed.x, placed.y));
+    popup(placed(anchor, sizeHint()).topLeft());
     builtForOpening_ = false;
+}
+
+QRect PopupMenu::placed(const QRect& anchor, const QSize& size) const {
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {anchor.bottomLeft(), size};
+    // Qt keeps pop-up menus this far inside the screen's edges.
+    const int frame = style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, this);
+    const QMargins inside(frame, frame, frame, frame);
+    const Rect r = MenuPlacement::place(rectOf(anchor), rectOf(screen->geometry() - inside),
+                                        rectOf(screen->availableGeometry() - inside),
+                                        {size.width(), size.height()});
+    return {r.x, r.y, r.width, r.height};
+}
+
+void PopupMenu::resizeEvent(QResizeEvent* event) {
+    QMenu::resizeEvent(event);
+    if (!anchor_ || !isVisible()) return;
+    const QPoint at = placed(*anchor_, size()).topLeft();
+    if (at != pos()) move(at);
+}
+
+void PopupMenu::hideEvent(QHideEvent* event) {
+    QMenu::hideEvent(event);
+    anchor_.reset();
 }
 
 void PopupMenu::fitHeight(int height) {

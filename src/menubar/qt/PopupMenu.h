@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "menubar/qt/VPNRowList.h"
 
@@ -26,15 +27,24 @@ class PopupMenu : public QMenu {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A menu that grows or shrinks while open (a row gained its address) keeps its place
+    // beside the anchor: against a bottom panel it grows upwards.
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // The height of everything but the rows, measured with the rows shortened to one, where
     // the menu has no reason to break into columns.
     int heightAroundRows();
 
+    // The menu's rectangle beside `anchor` for a menu of `size`.
+    QRect placed(const QRect& anchor, const QSize& size) const;
+
     std::function<void()> build_;
     bool builtForOpening_ = false;
     QPointer<VPNRowList> rows_;
+    // The anchor the open menu stands beside; none when Qt placed it at a point.
+    std::optional<QRect> anchor_;
 };
 
 }  // namespace keelbar

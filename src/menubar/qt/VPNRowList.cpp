@@ -191,6 +191,7 @@ void VPNRowList::sizeChanged() {
     if (auto* menu = qobject_cast<QMenu*>(parentWidget()); menu && action_) {
         QActionEvent changed(QEvent::ActionChanged, action_);
         QCoreApplication::sendEvent(menu, &changed);
+        if (menu->isVisible()) menu->adjustSize();
     }
 }
 

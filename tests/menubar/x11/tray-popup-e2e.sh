@@ -2,7 +2,8 @@
 # The popup menu on a real X server with an XEmbed tray, 31 configurations, so that the menu
 # is taller than the screen: it opens beside the icon away from the panel, in one column
 # that scrolls, and no click but a left click begun and ended on a row switches anything;
-# the idle shield stands out from the panel. Screenshots go to OUTPUT_DIR.
+# the idle shield stands out from the panel; Ctrl+Q quits while the menu is open.
+# Screenshots go to OUTPUT_DIR.
 # Usage: tray-popup-e2e.sh KEELBAR STANDIN OUTPUT_DIR EDGE TINT (EDGE top or bottom, TINT
 # the panel's colour as 0xRRGGBB). Exits 77 when no display can be made.
 set -u
@@ -101,4 +102,10 @@ EOT
 contrast=$(echo "scale=3; a = ($high + 0.05) / ($corner + 0.05); b = ($corner + 0.05) / ($low + 0.05); if (a > b) a else b" | bc)
 echo "idle shield on the $TRAY_TINT panel: luminance $low to $high, panel $corner, contrast $contrast:1"
 [ "$(echo "$contrast >= 3" | bc)" -eq 1 ] || fail "the idle shield's contrast is $contrast:1"
+
+# Ctrl+Q while the menu is open ends the program.
+xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for 5 find_menu || fail "the menu did not open for Ctrl+Q"
+xdotool key ctrl+q
+wait_for 5 sh -c "! kill -0 $app 2>/dev/null" || fail "Ctrl+Q in the open menu did not quit"
 echo "PASS"
