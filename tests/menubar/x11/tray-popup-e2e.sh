@@ -12,7 +12,7 @@ standin=$2
 output=$3
 export TRAY_EDGE=$4 TRAY_TINT=$5
 
-for tool in Xvfb trayer xdotool xwininfo import convert; do
+for tool in Xvfb trayer xdotool xwininfo import convert bc; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
