@@ -1,6 +1,7 @@
 // Rebuilding the tray menu as it is about to show, for N configurations: the refresh (over
-// recorded tool output), one row per configuration and the commands; and the same followed
-// by the menu's layout of all its items, as showing it does. The events the rebuild posts are
+// recorded tool output), the list of rows (widgets for those on screen) and the commands; the
+// same followed by the menu's layout of all its items, as showing it does; the refresh alone,
+// as the baseline; and the open menu's once-a-second update. The events the rebuild posts are
 // delivered in each iteration, as the event loop does while the menu is shown. Runs on Qt's
 // offscreen platform with HOME and the XDG folders in a temporary folder.
 
@@ -84,6 +85,27 @@ void rebuildMenu(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
 }
 
+// The baseline of the two above: the refresh that every opening makes before it builds.
+void refreshAlone(benchmark::State& state) {
+    LaunchedMenu menu(state.range(0));
+    for (auto _ : state) {
+        menu.delegate().manager().refresh();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// The open menu's change handler after a refresh that changed nothing: the status item's look
+// and the rows on screen are compared with what they show, and none is touched.
+void secondOfOpenMenu(benchmark::State& state) {
+    LaunchedMenu menu(state.range(0));
+    menu.delegate().menu().adjustSize();
+    for (auto _ : state) {
+        menu.delegate().manager().onChange();
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["rows"] = static_cast<double>(menu.delegate().rows().size());
+}
+
 void rebuildAndLayOutMenu(benchmark::State& state) {
     LaunchedMenu menu(state.range(0));
     for (auto _ : state) {
@@ -97,8 +119,23 @@ void rebuildAndLayOutMenu(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(rebuildMenu)->Arg(3)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(rebuildAndLayOutMenu)->Arg(3)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(refreshAlone)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildMenu)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildAndLayOutMenu)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(secondOfOpenMenu)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,10 +2,10 @@
 // A tray that records what it is given and lets a test say which kind it is, whether its icon
 // can be seen and act as the host.
 
-#include <QMenu>
 #include <optional>
 #include <vector>
 
+#include "menubar/qt/PopupMenu.h"
 #include "menubar/qt/TrayIcon.h"
 
 namespace keelbar::testing {
@@ -17,7 +17,7 @@ class FakeTrayIcon : public TrayIcon {
     void apply(const StatusItemLook& look) override { looks.push_back(look); }
     void setNativeMenu(NativeMenu menu) override { nativeMenus.push_back(std::move(menu)); }
     bool iconIsVisible() override { return visible; }
-    bool openMenuAtIcon(QMenu& menu) override {
+    bool openMenuAtIcon(PopupMenu& menu) override {
         ++openingsAtIcon;
         if (opensOwnMenu) menu.popup(QPoint(20, 20));
         return opensAtIcon;

@@ -8,8 +8,10 @@ std::optional<Rect> cameraHousing(const ScreenGeometry& screen) {
     if (!screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) return std::nullopt;
     const Rect& left = *screen.auxiliaryTopLeftArea;
     const Rect& right = *screen.auxiliaryTopRightArea;
-    return Rect{left.maxX(), std::min(left.minY(), right.minY()), right.minX() - left.maxX(),
-                std::max(left.height, right.height)};
+    // Up from the lower of the two lower edges by the greater of the two heights.
+    const int bottom = std::max(left.bottom(), right.bottom());
+    const int height = std::max(left.height, right.height);
+    return Rect{left.right(), bottom - height, right.left() - left.right(), height};
 }
 
 bool iconIsVisible(const IconPlacement& placement) {

@@ -1,6 +1,6 @@
 #pragma once
 // Whether the status item's icon can really be seen: not hidden behind a camera housing, not
-// pushed off the screen by a full menu bar, not occluded.
+// pushed off the screen by a full bar, not occluded.
 
 #include <optional>
 

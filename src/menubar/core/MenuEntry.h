@@ -12,7 +12,7 @@ namespace keelbar {
 enum class MenuCommand { none, toggleShowsName, toggleLoginItem, openVPNSettings, showAbout, quit };
 
 // One item of the status item's menu: a VPN row, a separator, or a titled item with its
-// command, state and key equivalent.
+// command, state and shortcut.
 struct MenuEntry {
     enum class Kind { row, separator, item };
 
@@ -24,8 +24,9 @@ struct MenuEntry {
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
-    // A single lower-case letter pressed with the platform's command modifier, or empty.
-    std::string keyEquivalent;
+    // The keyboard shortcut: a single lower-case letter pressed with the platform's command
+    // modifier (Ctrl here), or empty.
+    std::string shortcut;
 
     bool operator==(const MenuEntry&) const = default;
 };

@@ -69,7 +69,7 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
     entries.push_back(separator());
     entries.push_back(command(translator.translate("About Keelbar"), MenuCommand::showAbout));
     MenuEntry quit = command(translator.translate("Quit Keelbar"), MenuCommand::quit);
-    quit.keyEquivalent = "q";
+    quit.shortcut = "q";
     entries.push_back(quit);
     return entries;
 }

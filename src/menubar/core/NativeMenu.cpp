@@ -144,7 +144,7 @@ NativeMenu nativeMenu(const std::vector<MenuEntry>& entries, NativeMenuIDs& ids,
                 item.enabled = entry.enabled;
                 item.checkable = entry.checkable;
                 item.checked = entry.checked;
-                item.shortcut = entry.keyEquivalent;
+                item.shortcut = entry.shortcut;
                 menu.items.push_back(std::move(item));
                 break;
             }

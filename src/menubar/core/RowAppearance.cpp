@@ -9,8 +9,10 @@ RowAppearance rowAppearance(const VPNService& service, const Translator& transla
     // An address that is present but empty still takes its line.
     look.addressHidden = !service.address.has_value();
     look.address = service.address.value_or(std::string());
-    look.rowHeight =
-        look.addressHidden ? RowAppearance::compactHeight : RowAppearance::heightWithAddress;
+    look.toolTip = service.name;
+    if (!look.address.empty()) look.toolTip += "\n" + look.address;
+    if (service.failure) look.toolTip += "\n" + *service.failure;
+    look.rowHeight = rowHeight(service);
     look.switchOn = service.isActive();
     look.switchEnabled =
         service.status != VPNStatus::disconnecting && service.status != VPNStatus::invalid;
@@ -25,6 +27,10 @@ RowAppearance rowAppearance(const VPNService& service, const Translator& transla
     look.glyphTint =
         lit ? ThemedColour{SemanticColour::white} : ThemedColour{SemanticColour::secondaryLabel};
     return look;
+}
+
+int rowHeight(const VPNService& service) {
+    return service.address ? RowAppearance::heightWithAddress : RowAppearance::compactHeight;
 }
 
 }  // namespace keelbar

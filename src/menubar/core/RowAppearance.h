@@ -1,6 +1,6 @@
 #pragma once
-// What one menu row shows for one VPN service: texts, height, switch and colours, as a pure
-// function of the service and the user's language.
+// What one menu row shows for one VPN service: texts, tooltip, height, switch and colours, as
+// a pure function of the service and the user's language.
 
 #include <string>
 
@@ -17,6 +17,9 @@ struct RowAppearance {
     std::string subtitle;
     std::string address;
     bool addressHidden = true;
+    // The full name, which the row may have to shorten, then the address and why the last
+    // switch failed, where there are such, one a line.
+    std::string toolTip;
     int rowHeight = compactHeight;
     bool switchOn = false;
     bool switchEnabled = true;
@@ -27,5 +30,8 @@ struct RowAppearance {
 };
 
 RowAppearance rowAppearance(const VPNService& service, const Translator& translator);
+
+// The row's height alone, for laying out many rows without computing their texts.
+int rowHeight(const VPNService& service);
 
 }  // namespace keelbar

@@ -25,15 +25,15 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
     });
     // A switch in progress outranks a connection that is already up.
     if (anyBusy) {
-        look.symbolName = "shield.lefthalf.filled";
+        look.symbol = Symbol::shieldLeftHalfFilled;
         look.paletteColour = SemanticColour::systemOrange;
     } else if (anyConnected) {
-        look.symbolName = "lock.shield.fill";
+        look.symbol = Symbol::lockShieldFill;
         look.paletteColour = SemanticColour::systemGreen;
     } else {
-        look.symbolName = "shield";
+        look.symbol = Symbol::shield;
     }
-    look.isTemplate = !look.paletteColour.has_value();
+    look.followsPanelColour = !look.paletteColour.has_value();
     const std::string names = connectedNames(services);
     look.title = showsName ? names : std::string();
     look.toolTip = names.empty() ? translator.translate("VPN not connected")

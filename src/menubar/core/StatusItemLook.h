@@ -1,6 +1,6 @@
 #pragma once
-// The status item's look (symbol, colour, template flag, title and tooltip) as a pure
-// function of the services in list order, of whether names are shown and of the language.
+// The status item's look (symbol, colour or the panel's own colour, title and tooltip) as a
+// pure function of the services in list order, of whether names are shown and of the language.
 
 #include <memory>
 #include <optional>
@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "menubar/core/Colours.h"
+#include "menubar/core/Symbol.h"
 #include "model/VPNService.h"
 
 namespace keelbar {
 
 struct StatusItemLook {
-    static constexpr double symbolPointSize = 14;
-
-    std::string symbolName;
-    // When absent the symbol is a template, drawn in the tray's own foreground colour.
+    Symbol symbol = Symbol::shield;
+    // When absent the symbol follows the panel's colour.
     std::optional<SemanticColour> paletteColour;
-    bool isTemplate = true;
+    // Drawn in a colour that stands out from the panel rather than in one of its own.
+    bool followsPanelColour = true;
     std::string accessibilityDescription = "VPN";
     std::string title;
     std::string toolTip;

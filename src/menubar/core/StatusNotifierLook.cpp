@@ -2,20 +2,25 @@
 
 namespace keelbar {
 
-std::string themedIconName(const std::string& symbolName, const std::string& applicationID) {
+std::string themedIconName(Symbol symbol, const std::string& applicationID) {
     // The full-colour shields, the plain one in a grey that stands out on light and dark
     // panels: hosts that do not recolour symbolic icons would draw those in their dark ink.
-    if (symbolName == "shield") return applicationID + "-shield";
-    if (symbolName == "shield.lefthalf.filled") return applicationID + "-shield-switching";
-    if (symbolName == "lock.shield.fill") return applicationID + "-shield-connected";
+    switch (symbol) {
+        case Symbol::shield:
+            return applicationID + "-shield";
+        case Symbol::shieldLeftHalfFilled:
+            return applicationID + "-shield-switching";
+        case Symbol::lockShieldFill:
+            return applicationID + "-shield-connected";
+    }
     return {};
 }
 
 StatusNotifierLook statusNotifierLook(const StatusItemLook& look,
                                       const std::string& applicationID) {
     StatusNotifierLook result;
-    result.iconName = themedIconName(look.symbolName, applicationID);
-    result.symbolName = look.symbolName;
+    result.iconName = themedIconName(look.symbol, applicationID);
+    result.symbol = look.symbol;
     result.colour = look.paletteColour;
     result.toolTip = look.toolTip;
     result.label = look.title;
@@ -27,7 +32,7 @@ StatusNotifierSignals signalsFor(const StatusNotifierLook& before,
                                  const StatusNotifierLook& after) {
     StatusNotifierSignals signals;
     signals.newTitle = before.title != after.title;
-    signals.newIcon = before.iconName != after.iconName || before.symbolName != after.symbolName ||
+    signals.newIcon = before.iconName != after.iconName || before.symbol != after.symbol ||
                       before.colour != after.colour;
     signals.newToolTip = before.toolTip != after.toolTip;
     signals.newStatus = before.status != after.status;

@@ -21,7 +21,7 @@ struct StatusNotifierLook {
     std::string iconName;
     // What the drawn fallback image shows: the symbol, in its colour or, with none, in a grey
     // that stands out on light and dark panels alike.
-    std::string symbolName;
+    Symbol symbol = Symbol::shield;
     std::optional<SemanticColour> colour;
     std::string toolTip;
     // Beside the icon: the connected names while names are shown, else empty. The guide is the
@@ -34,7 +34,7 @@ struct StatusNotifierLook {
 
 // The installed themed icon for a symbol of the status item's look; the icons are named after
 // the application identifier (`applicationID`).
-std::string themedIconName(const std::string& symbolName, const std::string& applicationID);
+std::string themedIconName(Symbol symbol, const std::string& applicationID);
 
 StatusNotifierLook statusNotifierLook(const StatusItemLook& look, const std::string& applicationID);
 

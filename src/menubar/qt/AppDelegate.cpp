@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QPointer>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include "menubar/core/LaunchDuties.h"
@@ -27,13 +27,23 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // An opening beside an anchor builds the menu first, to measure it; one at a point
+    // builds it as it is about to show.
+    menu_.setBuilder([this] { menuNeedsUpdate(); });
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
-        menuNeedsUpdate();
+        if (!menu_.isBuiltForThisOpening()) {
+            menuNeedsUpdate();
+            // Opened at a point by Qt's own placement: at least as short as the screen.
+            const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+            if (!screen) screen = QGuiApplication::primaryScreen();
+            if (screen) menu_.fitHeight(screen->availableGeometry().height());
+        }
         menuWillOpen();
     });
-    QObject::connect(&menu_, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
-    QObject::connect(&menu_, &QMenu::hovered, this, [this] {
-        for (auto* row : rows_) row->update();
+    QObject::connect(&menu_, &QMenu::aboutToHide, this, [this] {
+        menuDidClose();
+        // Rows cost nothing while the menu is closed; the next opening builds new ones.
+        if (rowList_) rowList_->release();
     });
     tray_.setListener(this);
 
@@ -42,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     manager_.onChange = [self = QPointer(this)] {
         if (!self) return;
         self->updateStatusItem();
-        for (auto* row : self->rows_) row->refresh();
+        if (self->rowList_) self->rowList_->refresh();
     };
     manager_.startMonitoring();
 
@@ -92,9 +102,13 @@ bool AppDelegate::iconIsVisible() {
     return tray_.iconIsVisible();
 }
 
+std::vector<VPNRowView*> AppDelegate::rows() const {
+    return rowList_ ? rowList_->rows() : std::vector<VPNRowView*>();
+}
+
 void AppDelegate::showMenu() {
     if (iconIsVisible() && tray_.openMenuAtIcon(menu_)) return;
-    menu_.popup(QCursor::pos());
+    menu_.popupBeside(QRect(QCursor::pos(), QSize(1, 1)));
 }
 
 void AppDelegate::openMenuFromIcon() {
@@ -102,32 +116,41 @@ void AppDelegate::openMenuFromIcon() {
         menu_.close();
         return;
     }
-    if (!tray_.openMenuAtIcon(menu_)) menu_.popup(QCursor::pos());
+    if (!tray_.openMenuAtIcon(menu_)) menu_.popupBeside(QRect(QCursor::pos(), QSize(1, 1)));
 }
 
 void AppDelegate::menuNeedsUpdate() {
     manager_.refresh();
-    // The old rows are deleted before their actions leave the menu: each then drops out of
-    // the menu's focus chain on its own, where taking the actions out first would have Qt
-    // walk the whole chain once per row.
-    qDeleteAll(rows_);
-    rows_.clear();
     menu_.clear();
+    menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    for (const MenuEntry& entry : menuLayout(manager_.services, showsName(), opensAtLogin,
-                                             context_.translator, backend, context_.host)) {
+    const std::vector<MenuEntry> entries = menuLayout(manager_.services, showsName(), opensAtLogin,
+                                                      context_.translator, backend, context_.host);
+    // The rows stand together in one list, where the entries have them one after another.
+    std::vector<std::shared_ptr<VPNService>> rowServices;
+    for (const MenuEntry& entry : entries) {
+        if (entry.kind == MenuEntry::Kind::row) rowServices.push_back(entry.service);
+    }
+    for (const MenuEntry& entry : entries) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
                 menu_.addSeparator();
                 break;
             case MenuEntry::Kind::row: {
-                auto* row = new VPNRowView(entry.service, manager_, context_.translator);
+                if (rowServices.empty()) break;
+                // As tall as the screen at most; the opening fits it to the room it has.
+                const QScreen* screen = QGuiApplication::primaryScreen();
+                const int tallest = screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
+                auto* list =
+                    new VPNRowList(std::move(rowServices), manager_, context_.translator, tallest);
+                rowServices.clear();
                 auto* action = new QWidgetAction(&menu_);
-                action->setDefaultWidget(row);
-                row->setMenuAction(action);
+                action->setDefaultWidget(list);
+                list->setMenuAction(action);
                 menu_.addAction(action);
-                rows_.push_back(row);
+                menu_.setRows(list);
+                rowList_ = list;
                 break;
             }
             case MenuEntry::Kind::item: {
@@ -135,10 +158,10 @@ void AppDelegate::menuNeedsUpdate() {
                 action->setEnabled(entry.enabled);
                 action->setCheckable(entry.checkable);
                 action->setChecked(entry.checked);
-                if (!entry.keyEquivalent.empty()) {
+                if (!entry.shortcut.empty()) {
                     action->setShortcut(
                         QKeySequence(QStringLiteral("Ctrl+") +
-                                     QString::fromStdString(entry.keyEquivalent).toUpper()));
+                                     QString::fromStdString(entry.shortcut).toUpper()));
                 }
                 const MenuCommand command = entry.command;
                 QObject::connect(action, &QAction::triggered, this,

@@ -3,15 +3,17 @@
 // the settings, and works through the tray icon it is given; ties them together when launching
 // has finished and carries out the menu's commands, from its own menu or the host's.
 
-#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <optional>
 #include <vector>
 
 #include "menubar/core/MenuBarContext.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/NativeMenuPresence.h"
+#include "menubar/qt/PopupMenu.h"
 #include "menubar/qt/TrayIcon.h"
+#include "menubar/qt/VPNRowList.h"
 #include "menubar/qt/VPNRowView.h"
 #include "model/VPNManager.h"
 
@@ -29,8 +31,8 @@ class AppDelegate : public QObject, private TrayIconListener {
     void updateStatusItem();
     bool showsName();
     bool iconIsVisible();
-    // Opens the menu at the icon when it can be seen, else at the pointer. Also what a later
-    // start of the program asks for.
+    // Opens the menu beside the icon when it can be seen, else at the pointer. Also what a
+    // later start of the program asks for.
     void showMenu();
 
     // The menu's callbacks, called as it opens and closes.
@@ -43,9 +45,13 @@ class AppDelegate : public QObject, private TrayIconListener {
     void showAbout();
     void openVPNSettings();
 
-    QMenu& menu() { return menu_; }
+    PopupMenu& menu() { return menu_; }
     VPNManager& manager() { return manager_; }
-    const std::vector<VPNRowView*>& rows() const { return rows_; }
+    // The rows of the menu now built that are on screen, in the order of the services; none
+    // while the menu is closed.
+    std::vector<VPNRowView*> rows() const;
+    // The list that holds the rows of the menu now built; none without configurations.
+    VPNRowList* rowList() const { return rowList_; }
 
   private:
     void showWelcome();
@@ -65,9 +71,9 @@ class AppDelegate : public QObject, private TrayIconListener {
 
     MenuBarContext context_;
     TrayIcon& tray_;
-    QMenu menu_;
+    PopupMenu menu_;
     VPNManager manager_;
-    std::vector<VPNRowView*> rows_;
+    QPointer<VPNRowList> rowList_;
     Settings& settings_;
     NativeMenuIDs nativeIDs_;
     NativeMenuPresence nativePresence_;

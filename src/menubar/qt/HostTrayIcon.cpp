@@ -92,7 +92,7 @@ bool HostTrayIcon::iconIsVisible() {
     return kind() != TrayKind::none && current().iconIsVisible();
 }
 
-bool HostTrayIcon::openMenuAtIcon(QMenu& menu) {
+bool HostTrayIcon::openMenuAtIcon(PopupMenu& menu) {
     return kind() != TrayKind::none && current().openMenuAtIcon(menu);
 }
 

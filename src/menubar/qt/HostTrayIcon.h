@@ -30,7 +30,7 @@ class HostTrayIcon : public QObject, public TrayIcon {
     void apply(const StatusItemLook& look) override;
     void setNativeMenu(NativeMenu menu) override;
     bool iconIsVisible() override;
-    bool openMenuAtIcon(QMenu& menu) override;
+    bool openMenuAtIcon(PopupMenu& menu) override;
 
     // The item while it is ours to show; none while the XEmbed icon is in use.
     StatusNotifierTrayIcon* statusNotifier() { return statusNotifier_.get(); }

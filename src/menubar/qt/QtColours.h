@@ -1,5 +1,6 @@
 #pragma once
-// Semantic colours turned into Qt colours under a widget's current palette.
+// The colour roles mapped onto a Qt palette: the label colours follow the palette's text
+// colour, the accents take their light or dark value by the palette's window colour.
 
 #include <QColor>
 #include <QPalette>
@@ -10,5 +11,8 @@ namespace keelbar::QtColours {
 
 bool isDark(const QPalette& palette);
 QColor resolve(ThemedColour colour, const QPalette& palette);
+
+ColourValue value(const QColor& colour);
+QColor colour(ColourValue value);
 
 }  // namespace keelbar::QtColours

@@ -1,21 +1,20 @@
 #include "menubar/qt/StatusItem.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
+#include <vector>
 
 #include "menubar/qt/QtColours.h"
 #include "menubar/qt/SymbolIconEngine.h"
-#include "menubar/qt/Symbols.h"
 
 namespace keelbar {
 
 namespace {
 
-// Qt's screen coordinates grow downwards from the top of the primary screen; the placement
-// is told with y growing upwards from its bottom.
-Rect flipped(const QRect& r, int primaryHeight) {
-    return {static_cast<double>(r.x()), static_cast<double>(primaryHeight - (r.y() + r.height())),
-            static_cast<double>(r.width()), static_cast<double>(r.height())};
+Rect rectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 }  // namespace
@@ -32,29 +31,59 @@ StatusItem::StatusItem() {
 }
 
 void StatusItem::apply(const StatusItemLook& look) {
-    if (Symbols::exists(look.symbolName)) {
-        std::optional<QColor> colour;
-        if (look.paletteColour) {
-            colour = QtColours::resolve({*look.paletteColour}, QGuiApplication::palette());
-        }
-        tray_.setIcon(QIcon(new SymbolIconEngine(look.symbolName, colour)));
-    } else {
-        tray_.setIcon(QIcon());
+    if (look.followsPanelColour) sampleBackground();
+    const Drawing drawing = drawingFor(look);
+    if (drawing != drawing_) {
+        tray_.setIcon(QIcon(new SymbolIconEngine(drawing.symbol, drawing.ink, drawing.outline)));
+        drawing_ = drawing;
     }
+    const QString toolTip = QString::fromStdString(look.toolTip);
+    if (!look_ || look_->toolTip != look.toolTip) tray_.setToolTip(toolTip);
     title_ = QString::fromStdString(look.title);
-    tray_.setToolTip(QString::fromStdString(look.toolTip));
     look_ = look;
     if (!tray_.isVisible()) tray_.show();
+}
+
+StatusItem::Drawing StatusItem::drawingFor(const StatusItemLook& look) {
+    const QPalette palette = QGuiApplication::palette();
+    if (look.paletteColour) {
+        return {look.symbol, QtColours::resolve({*look.paletteColour}, palette), std::nullopt};
+    }
+    const ShieldInk ink = SemanticColours::idleShieldInk(
+        background_, QtColours::value(palette.color(QPalette::WindowText)));
+    std::optional<QColor> outline;
+    if (ink.outline) outline = QtColours::colour(*ink.outline);
+    return {look.symbol, QtColours::colour(ink.ink), outline};
+}
+
+void StatusItem::sampleBackground() {
+    const QRect geometry = tray_.geometry();
+    if (geometry.isEmpty() || (background_ && geometry == sampledAt_)) return;
+    QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen) return;
+    sampledAt_ = geometry;
+    // The corners of the icon lie outside the shield, so they show the tray behind it.
+    const QPoint origin = geometry.topLeft() - screen->geometry().topLeft();
+    const QImage image =
+        screen->grabWindow(0, origin.x(), origin.y(), geometry.width(), geometry.height())
+            .toImage();
+    if (image.isNull()) return;
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    std::vector<ColourValue> corners;
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        corners.push_back(QtColours::value(image.pixelColor(corner)));
+    }
+    background_ = SemanticColours::uniformBackground(corners);
 }
 
 IconPlacement StatusItem::placement() const {
     IconPlacement placement;
     placement.hasButton = QSystemTrayIcon::isSystemTrayAvailable();
     const QRect geometry = tray_.geometry();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (geometry.isEmpty() || !primary) return placement;
-    const int primaryHeight = primary->geometry().height();
-    placement.window = flipped(geometry, primaryHeight);
+    if (geometry.isEmpty()) return placement;
+    placement.window = rectOf(geometry);
     placement.windowIsVisible = tray_.isVisible();
     // The screen that holds most of the icon, as a window's screen is chosen.
     const QScreen* best = nullptr;
@@ -68,13 +97,8 @@ IconPlacement StatusItem::placement() const {
         }
     }
     if (!best) best = QGuiApplication::screenAt(geometry.center());
-    if (best) placement.screen = ScreenGeometry{flipped(best->geometry(), primaryHeight), {}, {}};
+    if (best) placement.screen = ScreenGeometry{rectOf(best->geometry()), {}, {}};
     return placement;
-}
-
-QPoint StatusItem::pointUnderIcon() const {
-    const QRect geometry = tray_.geometry();
-    return {geometry.left(), geometry.bottom() + 1};
 }
 
 }  // namespace keelbar

@@ -19,7 +19,6 @@ const QColor templateGrey(0x8a, 0x8a, 0x8a);
 
 SniIconPixmapList drawnPixmaps(const StatusNotifierLook& look) {
     SniIconPixmapList pixmaps;
-    if (!Symbols::exists(look.symbolName)) return pixmaps;
     const QColor colour =
         look.colour ? QtColours::resolve({*look.colour}, QGuiApplication::palette()) : templateGrey;
     for (const int size : {16, 22, 24, 32, 48, 64}) {
@@ -27,7 +26,7 @@ SniIconPixmapList drawnPixmaps(const StatusNotifierLook& look) {
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            Symbols::draw(painter, look.symbolName, QRectF(0, 0, size, size), colour, 1.2);
+            Symbols::draw(painter, look.symbol, QRectF(0, 0, size, size), colour, 1.2);
         }
         QByteArray pixels;
         pixels.reserve(size * size * 4);

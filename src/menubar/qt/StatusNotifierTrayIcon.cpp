@@ -99,7 +99,7 @@ bool StatusNotifierTrayIcon::iconIsVisible() {
     return !reply.isValid() || reply.value().variant().toBool();
 }
 
-bool StatusNotifierTrayIcon::openMenuAtIcon(QMenu&) {
+bool StatusNotifierTrayIcon::openMenuAtIcon(PopupMenu&) {
     if (options_.opening == ProgramOpening::ownMenuAtPointer) return false;
     exporter_.requestActivation(timestampNow());
     return true;

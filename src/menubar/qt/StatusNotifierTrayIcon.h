@@ -55,7 +55,7 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     // Seen as soon as a host shows the watcher's items.
     bool iconIsVisible() override;
     // Asks the hosts to open the native menu; false where the program opens its own instead.
-    bool openMenuAtIcon(QMenu& menu) override;
+    bool openMenuAtIcon(PopupMenu& menu) override;
 
     const QString& serviceName() const { return serviceName_; }
     StatusNotifierItem& item() { return item_; }

@@ -1,24 +1,22 @@
 #include "menubar/qt/SymbolIconEngine.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 
 #include "menubar/qt/Symbols.h"
 
 namespace keelbar {
 
-SymbolIconEngine::SymbolIconEngine(std::string name, std::optional<QColor> colour)
-    : name_(std::move(name)), colour_(colour) {}
+SymbolIconEngine::SymbolIconEngine(Symbol symbol, QColor ink, std::optional<QColor> outline)
+    : symbol_(symbol), ink_(ink), outline_(outline) {}
 
 void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
-    QColor colour = colour_.value_or(QGuiApplication::palette().color(QPalette::WindowText));
-    if (mode == QIcon::Disabled) colour.setAlphaF(colour.alphaF() * 0.4f);
-    // The symbol's 14 points stand in a 16-point square, as in a menu bar.
+    QColor ink = ink_;
+    if (mode == QIcon::Disabled) ink.setAlphaF(ink.alphaF() * 0.4f);
+    // The symbol's 14 points stand in a 16-point square, as in a panel.
     const QRectF box = QRectF(rect).marginsRemoved(QMarginsF(
         rect.width() / 16.0, rect.height() / 16.0, rect.width() / 16.0, rect.height() / 16.0));
-    Symbols::draw(*painter, name_, box, colour, 1.2);
+    Symbols::draw(*painter, symbol_, box, ink, 1.2, outline_);
 }
 
 QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
@@ -30,7 +28,7 @@ QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 }
 
 QIconEngine* SymbolIconEngine::clone() const {
-    return new SymbolIconEngine(name_, colour_);
+    return new SymbolIconEngine(symbol_, ink_, outline_);
 }
 
 QString SymbolIconEngine::key() const {

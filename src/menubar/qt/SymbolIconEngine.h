@@ -1,17 +1,17 @@
 #pragma once
-// A tray icon that draws one symbol at whatever size the tray asks for, in a palette colour
-// or, for a template symbol, in the application's foreground colour.
+// A tray icon that draws one symbol at whatever size the tray asks for, in one colour and,
+// where asked, with an outline of another.
 
 #include <QIconEngine>
 #include <optional>
-#include <string>
+
+#include "menubar/core/Symbol.h"
 
 namespace keelbar {
 
 class SymbolIconEngine : public QIconEngine {
   public:
-    // `colour` absent: a template, drawn in the foreground colour of the palette at paint time.
-    SymbolIconEngine(std::string name, std::optional<QColor> colour);
+    SymbolIconEngine(Symbol symbol, QColor ink, std::optional<QColor> outline);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -19,8 +19,9 @@ class SymbolIconEngine : public QIconEngine {
     QString key() const override;
 
   private:
-    std::string name_;
-    std::optional<QColor> colour_;
+    Symbol symbol_;
+    QColor ink_;
+    std::optional<QColor> outline_;
 };
 
 }  // namespace keelbar

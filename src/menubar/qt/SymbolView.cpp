@@ -7,8 +7,8 @@
 
 namespace keelbar {
 
-SymbolView::SymbolView(std::string name, double pointSize, double weight, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), pointSize_(pointSize), weight_(weight) {
+SymbolView::SymbolView(Symbol symbol, double pointSize, double weight, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), pointSize_(pointSize), weight_(weight) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -25,7 +25,7 @@ QSize SymbolView::sizeHint() const {
 
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Symbols::draw(painter, name_, QRectF(rect()), tint_, weight_);
+    Symbols::draw(painter, symbol_, QRectF(rect()), tint_, weight_);
 }
 
 }  // namespace keelbar

@@ -3,13 +3,14 @@
 
 #include <QColor>
 #include <QWidget>
-#include <string>
+
+#include "menubar/core/Symbol.h"
 
 namespace keelbar {
 
 class SymbolView : public QWidget {
   public:
-    SymbolView(std::string name, double pointSize, double weight, QWidget* parent = nullptr);
+    SymbolView(Symbol symbol, double pointSize, double weight, QWidget* parent = nullptr);
     void setTint(const QColor& tint);
     QColor tint() const { return tint_; }
     QSize sizeHint() const override;
@@ -18,7 +19,7 @@ class SymbolView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::string name_;
+    Symbol symbol_;
     double pointSize_;
     double weight_;
     QColor tint_ = Qt::black;

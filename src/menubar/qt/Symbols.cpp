@@ -49,19 +49,17 @@ QRectF fitted(const QRectF& box) {
 
 }  // namespace
 
-bool exists(std::string_view name) {
-    return name == "shield" || name == "shield.lefthalf.filled" || name == "lock.shield.fill";
-}
-
 QSizeF size(double pointSize) {
     const double height = pointSize * 1.15;
     return {height * aspect, height};
 }
 
-void draw(QPainter& painter, std::string_view name, const QRectF& box, const QColor& colour,
-          double weight) {
-    const QRectF r = fitted(box);
-    const QPainterPath outline = shield(r);
+void draw(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& colour, double weight,
+          const std::optional<QColor>& outline) {
+    QRectF r = fitted(box);
+    // The outline needs room of its own inside the box.
+    if (outline) r = fitted(r.marginsRemoved(QMarginsF(1, 1, 1, 1)));
+    const QPainterPath shape = shield(r);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double stroke = std::max(1.0, r.height() * 0.075 * weight);
@@ -70,17 +68,30 @@ void draw(QPainter& painter, std::string_view name, const QRectF& box, const QCo
         QPainterPathStroker stroker;
         stroker.setWidth(stroke * 2);
         stroker.setJoinStyle(Qt::RoundJoin);
-        return outline.intersected(stroker.createStroke(outline));
+        return shape.intersected(stroker.createStroke(shape));
     }();
-    if (name == "lock.shield.fill") {
-        painter.fillPath(outline.subtracted(lock(r)), colour);
-    } else if (name == "shield.lefthalf.filled") {
-        QPainterPath left;
-        left.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
-        painter.fillPath(outline.intersected(left).united(inner), colour);
-    } else {
-        painter.fillPath(inner, colour);
+    QPainterPath ink;
+    switch (symbol) {
+        case Symbol::lockShieldFill:
+            ink = shape.subtracted(lock(r));
+            break;
+        case Symbol::shieldLeftHalfFilled: {
+            QPainterPath left;
+            left.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
+            ink = shape.intersected(left).united(inner);
+            break;
+        }
+        case Symbol::shield:
+            ink = inner;
+            break;
     }
+    if (outline) {
+        QPainterPathStroker around;
+        around.setWidth(2.0);
+        around.setJoinStyle(Qt::RoundJoin);
+        painter.fillPath(around.createStroke(ink).united(ink), *outline);
+    }
+    painter.fillPath(ink, colour);
     painter.restore();
 }
 

@@ -3,12 +3,12 @@
 // and, on hosts that draw the menu themselves, the native menu; it tells the application of
 // clicks and of the host's use of that menu.
 
-#include <QMenu>
 #include <cstdint>
 
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/StatusItemLook.h"
 #include "menubar/core/TrayKind.h"
+#include "menubar/qt/PopupMenu.h"
 
 namespace keelbar {
 
@@ -40,7 +40,7 @@ class TrayIcon {
     virtual bool iconIsVisible() = 0;
     // Opens the menu at the icon: asks the host to open its own where it draws the menu, else
     // opens `menu` beside the icon. False where the tray can do neither.
-    virtual bool openMenuAtIcon(QMenu& menu) = 0;
+    virtual bool openMenuAtIcon(PopupMenu& menu) = 0;
 };
 
 }  // namespace keelbar

@@ -16,14 +16,11 @@ bool XEmbedTrayIcon::iconIsVisible() {
     return IconVisibility::iconIsVisible(statusItem_.placement());
 }
 
-bool XEmbedTrayIcon::openMenuAtIcon(QMenu& menu) {
+bool XEmbedTrayIcon::openMenuAtIcon(PopupMenu& menu) {
     // A tray that does not tell where its icon is gets the menu at the pointer, which is on
     // the icon that was just clicked.
-    if (statusItem_.tray().geometry().isEmpty()) {
-        menu.popup(QCursor::pos());
-    } else {
-        menu.popup(statusItem_.pointUnderIcon());
-    }
+    const QRect icon = statusItem_.iconGeometry();
+    menu.popupBeside(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
     return true;
 }
 

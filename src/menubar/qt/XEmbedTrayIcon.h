@@ -18,7 +18,7 @@ class XEmbedTrayIcon : public QObject, public TrayIcon {
     void apply(const StatusItemLook& look) override { statusItem_.apply(look); }
     void setNativeMenu(NativeMenu) override {}
     bool iconIsVisible() override;
-    bool openMenuAtIcon(QMenu& menu) override;
+    bool openMenuAtIcon(PopupMenu& menu) override;
 
     StatusItem& statusItem() { return statusItem_; }
 

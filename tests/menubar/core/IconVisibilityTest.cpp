@@ -8,9 +8,9 @@ namespace {
 using IconVisibility::cameraHousing;
 using IconVisibility::iconIsVisible;
 
-// A 900-point-wide screen whose menu bar is split by a housing between x 600 and 700.
+// A 900-pixel-wide screen whose top bar is split by a housing between x 600 and 700.
 ScreenGeometry screenWithHousing() {
-    return {{0, 0, 900, 600}, Rect{0, 563, 600, 37}, Rect{700, 563, 200, 37}};
+    return {{0, 0, 900, 600}, Rect{0, 0, 600, 37}, Rect{700, 0, 200, 37}};
 }
 
 IconPlacement placed(Rect window, ScreenGeometry screen) {
@@ -18,12 +18,15 @@ IconPlacement placed(Rect window, ScreenGeometry screen) {
 }
 
 TEST(CameraHousing, SpansTheGapBetweenBothAreas) {
-    EXPECT_EQ(cameraHousing(screenWithHousing()), (Rect{600, 563, 100, 37}));
+    EXPECT_EQ(cameraHousing(screenWithHousing()), (Rect{600, 0, 100, 37}));
 }
 
 TEST(CameraHousing, TakesTheLowerBottomAndTheGreaterHeight) {
-    const ScreenGeometry screen{{0, 0, 900, 600}, Rect{0, 565, 600, 35}, Rect{700, 560, 200, 40}};
-    EXPECT_EQ(cameraHousing(screen), (Rect{600, 560, 100, 40}));
+    const ScreenGeometry screen{{0, 0, 900, 600}, Rect{0, 0, 600, 35}, Rect{700, 0, 200, 40}};
+    EXPECT_EQ(cameraHousing(screen), (Rect{600, 0, 100, 40}));
+    // Areas that do not start at the same row: up from the lower edge by the greater height.
+    const ScreenGeometry uneven{{0, 0, 900, 600}, Rect{0, 0, 600, 35}, Rect{700, 5, 200, 40}};
+    EXPECT_EQ(cameraHousing(uneven), (Rect{600, 5, 100, 40}));
 }
 
 TEST(CameraHousing, NeedsBothAreas) {
@@ -48,22 +51,20 @@ TEST_P(IconVisibilityCases, Decides) {
 }
 
 const ScreenGeometry plainScreen{{0, 0, 1280, 800}, std::nullopt, std::nullopt};
-const ScreenGeometry leftAreaOnly{{0, 0, 900, 600}, Rect{0, 563, 600, 37}, std::nullopt};
+const ScreenGeometry leftAreaOnly{{0, 0, 900, 600}, Rect{0, 0, 600, 37}, std::nullopt};
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, IconVisibilityCases,
     ::testing::Values(
-        VisibilityCase{"behind the housing", placed({620, 563, 30, 37}, screenWithHousing()),
-                       false},
-        VisibilityCase{"right of the housing", placed({800, 563, 30, 37}, screenWithHousing()),
+        VisibilityCase{"behind the housing", placed({620, 0, 30, 37}, screenWithHousing()), false},
+        VisibilityCase{"right of the housing", placed({800, 0, 30, 37}, screenWithHousing()), true},
+        VisibilityCase{"touching the housing's edge", placed({700, 0, 30, 37}, screenWithHousing()),
                        true},
-        VisibilityCase{"touching the housing's edge",
-                       placed({700, 563, 30, 37}, screenWithHousing()), true},
         VisibilityCase{"no housing, centred", placed({625, 385, 30, 30}, plainScreen), true},
-        VisibilityCase{"one area only: centre test decides",
-                       placed({620, 563, 30, 37}, leftAreaOnly), true},
-        VisibilityCase{"pushed off the screen", placed({-40, 563, 30, 37}, plainScreen), false},
-        VisibilityCase{"centre beyond the right edge", placed({1270, 763, 30, 37}, plainScreen),
+        VisibilityCase{"one area only: centre test decides", placed({620, 0, 30, 37}, leftAreaOnly),
+                       true},
+        VisibilityCase{"pushed off the screen", placed({-40, 0, 30, 37}, plainScreen), false},
+        VisibilityCase{"centre beyond the right edge", placed({1270, 0, 30, 37}, plainScreen),
                        false},
         VisibilityCase{"occluded", {true, Rect{625, 385, 30, 30}, false, plainScreen}, false},
         VisibilityCase{"no window", {true, std::nullopt, true, plainScreen}, false},

@@ -95,10 +95,9 @@ TEST(MenuLayout, TheDemoSaysSoAboveItsRows) {
     EXPECT_EQ(entries[1].kind, MenuEntry::Kind::row);
 }
 
-TEST(MenuLayout, OnlyQuitHasAKeyEquivalent) {
+TEST(MenuLayout, OnlyQuitHasAShortcut) {
     for (const auto& entry : menuLayout({}, true, true, english)) {
-        EXPECT_EQ(entry.keyEquivalent, entry.command == MenuCommand::quit ? "q" : "")
-            << entry.title;
+        EXPECT_EQ(entry.shortcut, entry.command == MenuCommand::quit ? "q" : "") << entry.title;
     }
 }
 

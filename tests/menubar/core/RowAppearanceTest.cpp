@@ -93,5 +93,37 @@ TEST(RowAppearanceTitle, FollowsARename) {
     EXPECT_EQ(rowAppearance(*service, english).title, "New");
 }
 
+TEST(RowAppearanceToolTip, GivesTheFullNameThenTheAddressAndTheFailureOneALine) {
+    FakePlatform platform;
+    const std::string longName = "Head Office Amsterdam Datacentre Failover Tunnel Number Two";
+    struct Case {
+        std::optional<std::string> address;
+        std::optional<std::string> failure;
+        std::string toolTip;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, std::nullopt, longName},
+          Case{"fd00::1234:5678:9abc:def0", std::nullopt, longName + "\nfd00::1234:5678:9abc:def0"},
+          Case{"", std::nullopt, longName},
+          Case{std::nullopt, "The VPN service refused the connection",
+               longName + "\nThe VPN service refused the connection"},
+          Case{"10.8.0.2", "Timed out", longName + "\n10.8.0.2\nTimed out"}}) {
+        const auto service =
+            makeService(platform, longName, {VPNStatus::connected, false, c.address});
+        service->failure = c.failure;
+        EXPECT_EQ(rowAppearance(*service, english).toolTip, c.toolTip);
+    }
+}
+
+TEST(RowAppearanceHeight, TheHeightAloneAgreesWithTheWholeLook) {
+    FakePlatform platform;
+    for (const std::optional<std::string>& address :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("10.8.0.2")}) {
+        const auto service = makeService(platform, "Home", {VPNStatus::connected, false, address});
+        EXPECT_EQ(rowHeight(*service), rowAppearance(*service, english).rowHeight);
+    }
+}
+
 }  // namespace
 }  // namespace keelbar

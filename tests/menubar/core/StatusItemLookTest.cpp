@@ -17,7 +17,7 @@ struct LookCase {
     const char* what;
     std::vector<std::pair<std::string, ServiceState>> services;
     bool showsName;
-    std::string symbol;
+    Symbol symbol;
     std::optional<SemanticColour> colour;
     std::string title;
     std::string toolTip;
@@ -33,9 +33,9 @@ TEST_P(StatusItemLooks, FirstMatchingStateWins) {
         services.push_back(makeService(platform, name, state));
     }
     const StatusItemLook look = statusItemLook(services, c.showsName, english);
-    EXPECT_EQ(look.symbolName, c.symbol) << c.what;
+    EXPECT_EQ(look.symbol, c.symbol) << c.what;
     EXPECT_EQ(look.paletteColour, c.colour) << c.what;
-    EXPECT_EQ(look.isTemplate, !c.colour.has_value()) << c.what;
+    EXPECT_EQ(look.followsPanelColour, !c.colour.has_value()) << c.what;
     EXPECT_EQ(look.title, c.title) << c.what;
     EXPECT_EQ(look.toolTip, c.toolTip) << c.what;
     EXPECT_EQ(look.accessibilityDescription, "VPN");
@@ -47,53 +47,53 @@ const auto disconnected = ServiceState{VPNStatus::disconnected};
 INSTANTIATE_TEST_SUITE_P(
     States, StatusItemLooks,
     ::testing::Values(
-        LookCase{"no services", {}, true, "shield", std::nullopt, "", "VPN not connected"},
+        LookCase{"no services", {}, true, Symbol::shield, std::nullopt, "", "VPN not connected"},
         LookCase{"one connected",
                  {{"Office", connected}},
                  true,
-                 "lock.shield.fill",
+                 Symbol::lockShieldFill,
                  SemanticColour::systemGreen,
                  "Office",
                  "VPN connected: Office"},
         LookCase{"names off",
                  {{"Office", connected}},
                  false,
-                 "lock.shield.fill",
+                 Symbol::lockShieldFill,
                  SemanticColour::systemGreen,
                  "",
                  "VPN connected: Office"},
         LookCase{"two connected in list order",
                  {{"A", connected}, {"Idle", disconnected}, {"B", connected}},
                  true,
-                 "lock.shield.fill",
+                 Symbol::lockShieldFill,
                  SemanticColour::systemGreen,
                  "A, B",
                  "VPN connected: A, B"},
         LookCase{"busy beats connected",
                  {{"Office", connected}, {"Home", {VPNStatus::connecting}}},
                  true,
-                 "shield.lefthalf.filled",
+                 Symbol::shieldLeftHalfFilled,
                  SemanticColour::systemOrange,
                  "Office",
                  "VPN connected: Office"},
         LookCase{"waiting while disconnected",
                  {{"Home", {VPNStatus::disconnected, true}}},
                  true,
-                 "shield.lefthalf.filled",
+                 Symbol::shieldLeftHalfFilled,
                  SemanticColour::systemOrange,
                  "",
                  "VPN not connected"},
         LookCase{"disconnecting",
                  {{"Home", {VPNStatus::disconnecting}}},
                  true,
-                 "shield.lefthalf.filled",
+                 Symbol::shieldLeftHalfFilled,
                  SemanticColour::systemOrange,
                  "",
                  "VPN not connected"},
         LookCase{"nothing up",
                  {{"Home", disconnected}, {"Lab", {VPNStatus::invalid}}},
                  true,
-                 "shield",
+                 Symbol::shield,
                  std::nullopt,
                  "",
                  "VPN not connected"}));
@@ -103,7 +103,7 @@ TEST(StatusItemLookUnreachable, KeepsTheLastKnownStateAndSaysWhyInTheTooltip) {
     const std::vector services{makeService(platform, "Office", {VPNStatus::connected})};
     const StatusItemLook look =
         statusItemLook(services, true, english, "NetworkManager did not answer within 2 s");
-    EXPECT_EQ(look.symbolName, "lock.shield.fill");
+    EXPECT_EQ(look.symbol, Symbol::lockShieldFill);
     EXPECT_EQ(look.title, "Office");
     EXPECT_EQ(look.toolTip, "NetworkManager did not answer within 2 s");
 }

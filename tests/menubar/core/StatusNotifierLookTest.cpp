@@ -60,7 +60,7 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
         const StatusItemLook item = statusItemLook(services, c.showsName, english);
         const StatusNotifierLook look = statusNotifierLook(item, "org.example.Keelbar");
         EXPECT_EQ(look.iconName, c.iconName);
-        EXPECT_EQ(look.symbolName, item.symbolName);
+        EXPECT_EQ(look.symbol, item.symbol);
         EXPECT_EQ(look.colour, c.colour);
         EXPECT_EQ(look.label, c.label);
         EXPECT_EQ(look.labelGuide, c.label);
@@ -71,13 +71,17 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
     }
 }
 
-TEST(StatusNotifierLook, ASymbolWithoutThemedIconHasOnlyTheDrawnOne) {
-    EXPECT_EQ(themedIconName("questionmark", "org.example.Keelbar"), "");
+TEST(StatusNotifierLook, EverySymbolHasAThemedIconOfItsOwn) {
+    EXPECT_EQ(themedIconName(Symbol::shield, "org.example.Keelbar"), "org.example.Keelbar-shield");
+    EXPECT_EQ(themedIconName(Symbol::shieldLeftHalfFilled, "org.example.Keelbar"),
+              "org.example.Keelbar-shield-switching");
+    EXPECT_EQ(themedIconName(Symbol::lockShieldFill, "org.example.Keelbar"),
+              "org.example.Keelbar-shield-connected");
 }
 
 TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
     StatusItemLook idle;
-    idle.symbolName = "shield";
+    idle.symbol = Symbol::shield;
     idle.toolTip = "VPN not connected";
     const StatusNotifierLook before = statusNotifierLook(idle, "org.example.Keelbar");
     struct Change {
@@ -99,7 +103,7 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
         {"connected with name",
          [](auto& l) {
              l.iconName = "org.example.Keelbar-shield-connected";
-             l.symbolName = "lock.shield.fill";
+             l.symbol = Symbol::lockShieldFill;
              l.toolTip = "VPN connected: Office";
              l.label = l.labelGuide = "Office";
          },

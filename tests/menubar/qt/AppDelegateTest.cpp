@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidgetAction>
 
 #include "tests/support/FakeMenuBarPlatform.h"
@@ -34,8 +40,9 @@ class AppDelegateFixture : public ::testing::Test {
             if (action->isSeparator()) {
                 result.push_back("-");
             } else if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
-                auto* row = static_cast<VPNRowView*>(widget->defaultWidget());
-                result.push_back("row:" + row->service()->name);
+                for (VPNRowView* row : static_cast<VPNRowList*>(widget->defaultWidget())->rows()) {
+                    result.push_back("row:" + row->service()->name);
+                }
             } else {
                 result.push_back(action->text().toStdString());
             }
@@ -64,7 +71,7 @@ TEST_F(AppDelegateFixture, WithoutConfigurationsTheMenuHoldsTheNoticeAndTheComma
     EXPECT_FALSE(delegate.menu().actions().front()->isEnabled());
     EXPECT_TRUE(delegate.rows().empty());
     ASSERT_TRUE(tray.look().has_value());
-    EXPECT_EQ(tray.look()->symbolName, "shield");
+    EXPECT_EQ(tray.look()->symbol, Symbol::shield);
 }
 
 TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
@@ -210,6 +217,81 @@ TEST_F(AppDelegateFixture, ARowGrowingInTheOpenMenuGrowsTheMenu) {
     delegate.menu().hide();
 }
 
+TEST_F(AppDelegateFixture, RowsAreFreshAtEachOpeningUpdatedEverySecondAndGoneWhileClosed) {
+    threeConfigurations("Connected");
+    fake.model.tool.statusOutput[officeID] = testing::connectedStatus("10.8.0.2", 995);
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.menu().popup(QPoint(10, 10));
+    ASSERT_EQ(delegate.rows().size(), 3u);
+    const QPointer<VPNRowList> first = delegate.rowList();
+    const int built = first->rowUpdates();
+    EXPECT_EQ(built, 3);
+    // The open menu's refresh a second later: only the connected row's time changed.
+    fake.model.clock.advance(1);
+    fake.model.clock.uptimeSeconds += 1;
+    fake.model.loop.fire();
+    EXPECT_EQ(first->rowUpdates(), built + 1);
+    EXPECT_EQ(delegate.rows().front()->subtitle().text(), "Connected \u00B7 0:06");
+    delegate.menu().hide();
+    EXPECT_TRUE(delegate.rows().empty());
+    // Closed, the rows are gone and the polls reach none.
+    fake.model.clock.advance(5);
+    fake.model.loop.fire();
+    EXPECT_EQ(first->rowUpdates(), built + 1);
+    EXPECT_TRUE(first->rows().empty());
+    delegate.menu().popup(QPoint(10, 10));
+    EXPECT_NE(delegate.rowList(), first.data());
+    EXPECT_EQ(delegate.rows().front()->subtitle().text(), "Connected \u00B7 0:11");
+    delegate.menu().hide();
+}
+
+TEST_F(AppDelegateFixture, ControlQQuitsWhileTheMenuIsOpen) {
+    threeConfigurations();
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.menu().popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&delegate.menu()));
+    QAction* quit = find(delegate.menu(), "Quit Keelbar");
+    ASSERT_NE(quit, nullptr);
+    QSignalSpy triggered(quit, &QAction::triggered);
+    QTest::keyClick(&delegate.menu(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_FALSE(delegate.menu().isVisible());
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+}
+
+TEST_F(AppDelegateFixture, AMenuTallerThanTheScreenScrollsInOneColumn) {
+    std::string list;
+    for (int i = 1; i <= 31; ++i) {
+        char id[37];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+        list += listLine("Disconnected", id, "Lab " + std::to_string(i));
+    }
+    fake.model.tool.listOutput = list;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.menu().popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&delegate.menu()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect menu = delegate.menu().geometry();
+    EXPECT_LE(menu.height(), screen.height());
+    EXPECT_LT(menu.width(), 2 * 290);
+    VPNRowList& rows = *delegate.rowList();
+    EXPECT_GT(rows.contentHeight(), rows.viewportHeight());
+    // Every command stays in the one column, below the rows.
+    EXPECT_EQ(find(delegate.menu(), "Quit Keelbar")->isVisible(), true);
+    const QRect quit = delegate.menu().actionGeometry(find(delegate.menu(), "Quit Keelbar"));
+    EXPECT_GE(quit.top(), rows.geometry().bottom());
+    EXPECT_LE(quit.bottom(), menu.height());
+    rows.scrollToRow(30);
+    EXPECT_EQ(rows.rows().back()->service()->name, "Lab 31");
+    QDir().mkpath(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR));
+    delegate.menu().grab().save(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR "/menu-31.png"));
+    delegate.menu().hide();
+}
+
 TEST_F(AppDelegateFixture, LaunchDrawsTheStatusItemThroughTheHandlerBeforeAnyDuty) {
     threeConfigurations("Connected");
     AppDelegate delegate(fake.context(), tray);
@@ -217,7 +299,7 @@ TEST_F(AppDelegateFixture, LaunchDrawsTheStatusItemThroughTheHandlerBeforeAnyDut
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(delegate.manager().isMonitoring());
     ASSERT_TRUE(tray.look().has_value());
-    EXPECT_EQ(tray.look()->symbolName, "lock.shield.fill");
+    EXPECT_EQ(tray.look()->symbol, Symbol::lockShieldFill);
     EXPECT_EQ(fake.model.tool.callsOf("list").size(), 1u);
     EXPECT_EQ(tray.look()->toolTip, "VPN connected: Office");
 }
@@ -308,7 +390,7 @@ TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
     delegate.rows()[1]->toggle().click();
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
     EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
-    EXPECT_EQ(tray.look()->symbolName, "shield.lefthalf.filled");
+    EXPECT_EQ(tray.look()->symbol, Symbol::shieldLeftHalfFilled);
 }
 
 // The item of the native menu given last with this id.

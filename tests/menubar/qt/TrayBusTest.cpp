@@ -219,7 +219,8 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
         recorder.messages.clear();
         tray.apply(step.look);
         settle(service);
-        EXPECT_EQ(recorder.members(), step.signals_) << step.look.symbolName << step.look.title;
+        EXPECT_EQ(recorder.members(), step.signals_)
+            << static_cast<int>(step.look.symbol) << step.look.title;
     }
     ASSERT_FALSE(recorder.messages.isEmpty());
     EXPECT_EQ(recorder.messages.back().arguments(), (QVariantList{"Office", "Office"}));

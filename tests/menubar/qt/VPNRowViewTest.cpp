@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
 #include <QWidgetAction>
 
 #include "menubar/qt/QtColours.h"
+#include "menubar/qt/VPNRowList.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
@@ -46,6 +48,13 @@ QPalette darkPalette() {
     palette.setColor(QPalette::Window, QColor(40, 40, 40));
     palette.setColor(QPalette::WindowText, Qt::white);
     return palette;
+}
+
+// The pointer moving over `widget` at `position`, delivered as the window system would.
+void movePointer(QWidget& widget, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(widget.mapToGlobal(position)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
 }
 
 void saveImage(QWidget& widget, const QString& name) {
@@ -150,6 +159,81 @@ TEST_F(RowFixture, GainingAndLosingTheAddressResizesTheRowKeepingItsWidth) {
     EXPECT_EQ(row.toggle().geometry().right() + 1, 340 - 14);
 }
 
+TEST_F(RowFixture, PlacesItsPartsBesideEachOtherAndCentresThemVertically) {
+    auto service = add("A", "Office", VPNStatus::connected, false, "10.8.0.2");
+    VPNRowView row(service, manager, english);
+    row.resize(400, row.height());
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const QRect stack = row.stack().geometry();
+    EXPECT_EQ(stack.left(), 14 + 28 + 10);
+    EXPECT_EQ(row.toggle().geometry().left() - (stack.right() + 1), 8);
+    EXPECT_EQ(row.toggle().geometry().right() + 1, 400 - 14);
+    EXPECT_EQ(row.badge().geometry().center().y(), row.toggle().geometry().center().y());
+    EXPECT_EQ(row.glyph().geometry().center(), QRect(0, 0, 28, 28).center());
+    // The three lines stand together, one pixel apart, in the middle of the row.
+    const QRect title = row.title().geometry();
+    const QRect address = row.addressLine().geometry();
+    EXPECT_EQ(row.subtitle().geometry().top(), title.bottom() + 2);
+    EXPECT_NEAR(stack.top() + (title.top() + address.bottom()) / 2.0, 30, 1.0);
+}
+
+TEST_F(RowFixture, ALongNameIsShortenedBeforeTheSwitchAndGivenWholeInTheTooltip) {
+    const std::string name = "Head Office Amsterdam Datacentre Failover Tunnel Number Two";
+    auto service = add("A", name, VPNStatus::disconnected);
+    VPNRowView row(service, manager, english);
+    const QString shown = row.title().text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(row.title().fontMetrics().horizontalAdvance(shown), row.stack().width());
+    EXPECT_LT(row.stack().geometry().right(), row.toggle().geometry().left() - 8 + 1);
+    EXPECT_EQ(row.toolTip().toStdString(), name);
+    saveImage(row, "row-long-name");
+    // Wider, the row shows more of the name; a short name is shown whole.
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    row.resize(700, row.height());
+    EXPECT_EQ(row.title().text().toStdString(), name);
+    service->name = "Office";
+    row.refresh();
+    EXPECT_EQ(row.title().text(), "Office");
+}
+
+TEST_F(RowFixture, OnlyALeftClickBegunOnTheRowSwitchesIt) {
+    struct Case {
+        const char* what;
+        Qt::MouseButton pressed;
+        Qt::MouseButton released;
+        bool onAddress;
+        bool switches;
+    };
+    for (const Case& c :
+         {Case{"left click", Qt::LeftButton, Qt::LeftButton, false, true},
+          Case{"release alone, as after the opening click", Qt::NoButton, Qt::LeftButton, false,
+               false},
+          Case{"right click", Qt::RightButton, Qt::RightButton, false, false},
+          Case{"middle click", Qt::MiddleButton, Qt::MiddleButton, false, false},
+          Case{"selection on the address", Qt::LeftButton, Qt::LeftButton, true, false}}) {
+        FakePlatform fresh;
+        VPNManager local(fresh.services());
+        auto service = std::make_shared<VPNService>(fresh.services(), "A", "Office");
+        service->status = VPNStatus::connected;
+        service->address = "10.8.0.2";
+        local.services.push_back(service);
+        VPNRowView row(service, local, english);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        const QPoint onTitle = row.title().mapTo(&row, QPoint(2, 2));
+        const QPoint onAddress = row.addressLine().mapTo(&row, QPoint(2, 2));
+        const QPoint at = c.onAddress ? onAddress : onTitle;
+        if (c.pressed != Qt::NoButton) QTest::mousePress(row.windowHandle(), c.pressed, {}, at);
+        // A selection drags across the address and past it.
+        const QPoint end = c.onAddress ? row.toggle().geometry().center() : at;
+        QTest::mouseRelease(row.windowHandle(), c.released, {}, end);
+        EXPECT_EQ(fresh.tool.callsOf("stop").size(), c.switches ? 1u : 0u) << c.what;
+        EXPECT_TRUE(fresh.starter.started.empty()) << c.what;
+    }
+}
+
 TEST_F(RowFixture, FlippingTheSwitchAsksForItsNewState) {
     auto service = add("A", "Office", VPNStatus::disconnected);
     VPNRowView row(service, manager, english);
@@ -235,26 +319,36 @@ TEST_F(RowFixture, ARenameShowsInTheTitleButNotInTheSwitchsLabel) {
     EXPECT_EQ(row.toggle().accessibleName(), "Office");
 }
 
-TEST_F(RowFixture, DrawsItsHighlightOnlyWhileItsMenuItemIsActive) {
+TEST_F(RowFixture, DrawsItsHighlightOnlyWhileThePointerIsOverItInTheMenu) {
     auto service = add("A", "Office", VPNStatus::disconnected);
+    auto other = add("B", "Home Lab", VPNStatus::disconnected);
     QMenu menu;
-    auto* row = new VPNRowView(service, manager, english);
+    auto* list = new VPNRowList({service, other}, manager, english, 600);
     auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(row);
-    row->setMenuAction(action);
+    action->setDefaultWidget(list);
+    list->setMenuAction(action);
     menu.addAction(action);
-    menu.addAction("Other");
+    QAction* command = menu.addAction("Other");
     menu.popup(QPoint(0, 0));
-    ASSERT_EQ(row->parentWidget(), &menu);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_EQ(list->parentWidget(), &menu);
+    menu.setActiveAction(command);
+    VPNRowView* row = list->rows().front();
     EXPECT_FALSE(row->isHighlighted());
     const QImage plain = row->grab().toImage();
-    menu.setActiveAction(action);
+    movePointer(*row, QPoint(150, 23));
     EXPECT_TRUE(row->isHighlighted());
+    EXPECT_FALSE(list->rows()[1]->isHighlighted());
+    // The command's highlight goes: the rows' item is the menu's active one now.
+    EXPECT_EQ(menu.activeAction(), action);
     const QImage lit = row->grab().toImage();
     // Inside the inset the background darkens; outside it (the outer 5 points) it does not.
     EXPECT_NE(lit.pixelColor(150, 3), plain.pixelColor(150, 3));
     EXPECT_EQ(lit.pixelColor(2, 23), plain.pixelColor(2, 23));
     saveImage(*row, "row-highlighted");
+    movePointer(*list->rows()[1], QPoint(150, 23));
+    EXPECT_FALSE(row->isHighlighted());
+    EXPECT_TRUE(list->rows()[1]->isHighlighted());
     menu.hide();
     VPNRowView loose(service, manager, english);
     EXPECT_FALSE(loose.isHighlighted());

@@ -54,9 +54,10 @@ start_display() {
     export DISPLAY="$display"
 }
 
+# The panel's edge and colour: TRAY_EDGE (top by default) and TRAY_TINT (0x303030).
 start_tray() {
-    trayer --edge top --align right --widthtype request --height 24 --transparent false \
-        --tint 0x303030 >"$work/trayer.log" 2>&1 &
+    trayer --edge "${TRAY_EDGE:-top}" --align right --widthtype request --height 24 \
+        --transparent false --tint "${TRAY_TINT:-0x303030}" >"$work/trayer.log" 2>&1 &
     pids="$pids $!"
     wait_for 5 sh -c 'xwininfo -root -tree | grep -q "\"panel\""' || fail "the tray host did not start"
 }

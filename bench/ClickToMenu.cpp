@@ -1,0 +1,74 @@
+// Clicks at a point of the X display through the XTEST extension and prints the
+// milliseconds until a new override-redirect window (a pop-up menu) is mapped; exits 1 when
+// none is within five seconds. Usage: keelbar_click_to_menu X Y.
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void fakeButton(xcb_connection_t* connection, xcb_window_t root, std::uint8_t type) {
+    xcb_test_fake_input(connection, type, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+}
+
+bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window) {
+    const auto cookie = xcb_get_window_attributes(connection, window);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
+    return reply && reply->override_redirect;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: keelbar_click_to_menu X Y\n");
+        return 2;
+    }
+    const auto x = static_cast<std::int16_t>(std::atoi(argv[1]));
+    const auto y = static_cast<std::int16_t>(std::atoi(argv[2]));
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &events);
+    xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, x, y);
+    // The warp and the subscription are in place before the clock starts.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto start = Clock::now();
+    fakeButton(connection, root, XCB_BUTTON_PRESS);
+    fakeButton(connection, root, XCB_BUTTON_RELEASE);
+    xcb_flush(connection);
+    const auto deadline = start + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t window =
+                mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+            std::free(event);
+            if (mapped && isOverrideRedirect(connection, window)) {
+                const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+                std::printf("%.2f\n", took.count());
+                xcb_disconnect(connection);
+                return 0;
+            }
+        }
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&descriptor, 1, 50);
+    }
+    xcb_disconnect(connection);
+    return 1;
+}

@@ -1,0 +1,84 @@
+#include "menubar/qt/PopupMenu.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include "menubar/core/MenuPlacement.h"
+
+namespace keelbar {
+
+namespace {
+
+Rect rectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+}  // namespace
+
+void PopupMenu::popupBeside(const QRect& anchor) {
+    if (build_) build_();
+    const int around = heightAroundRows();
+    // The rows may take all the room beside the anchor, also when they grow while open.
+    const int room = placed(anchor, QSize(sizeHint().width(), QWIDGETSIZE_MAX)).height();
+    if (rows_) rows_->setMaximumHeight(room - around);
+    anchor_ = anchor;
+    builtForOpening_ = true;
+    popup(placed(anchor, sizeHint()).topLeft());
+    builtForOpening_ = false;
+}
+
+QRect PopupMenu::placed(const QRect& anchor, const QSize& size) const {
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {anchor.bottomLeft(), size};
+    // Qt keeps pop-up menus this far inside the screen's edges.
+    const int frame = style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, this);
+    const QMargins inside(frame, frame, frame, frame);
+    const Rect r = MenuPlacement::place(rectOf(anchor), rectOf(screen->geometry() - inside),
+                                        rectOf(screen->availableGeometry() - inside),
+                                        {size.width(), size.height()});
+    return {r.x, r.y, r.width, r.height};
+}
+
+void PopupMenu::resizeEvent(QResizeEvent* event) {
+    QMenu::resizeEvent(event);
+    if (!anchor_ || !isVisible()) return;
+    const QPoint at = placed(*anchor_, size()).topLeft();
+    if (at != pos()) move(at);
+}
+
+void PopupMenu::hideEvent(QHideEvent* event) {
+    QMenu::hideEvent(event);
+    anchor_.reset();
+}
+
+void PopupMenu::fitHeight(int height) {
+    const int around = heightAroundRows();
+    if (rows_) rows_->setMaximumHeight(height - around);
+}
+
+int PopupMenu::heightAroundRows() {
+    if (!rows_) return sizeHint().height();
+    rows_->setMaximumHeight(0, false);
+    return sizeHint().height() - rows_->viewportHeight();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event) {
+    // A pop-up menu takes the keyboard, so the shortcuts of its own items never reach the
+    // application's shortcut handling: they are matched here.
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : actions()) {
+        if (!action->isEnabled() || action->shortcut().isEmpty()) continue;
+        if (action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            event->accept();
+            close();
+            action->trigger();
+            return;
+        }
+    }
+    QMenu::keyPressEvent(event);
+}
+
+}  // namespace keelbar

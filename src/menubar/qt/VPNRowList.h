@@ -1,0 +1,81 @@
+#pragma once
+// The menu's configurations as one scrolling column of rows, with row widgets only for the
+// rows on screen: made as rows come into view and reused for the next ones as the list
+// scrolls. Opening costs the same for ten configurations as for ten thousand, and a refresh
+// reaches only the rows on screen, touching those whose look changed.
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QWidgetAction>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "menubar/qt/VPNRowView.h"
+#include "model/VPNManager.h"
+#include "model/VPNService.h"
+
+namespace keelbar {
+
+class VPNRowList : public QAbstractScrollArea {
+  public:
+    // The rows of `services`, in their order; at most `maximumHeight` pixels tall, past which
+    // the list scrolls.
+    // `translator` words the rows' statuses.
+    VPNRowList(std::vector<std::shared_ptr<VPNService>> services, VPNManager& manager,
+               const Translator& translator, int maximumHeight, QWidget* parent = nullptr);
+
+    // The row widgets on screen, top to bottom.
+    std::vector<VPNRowView*> rows() const;
+    // Takes in the services' heights and refreshes the rows on screen.
+    void refresh();
+    // Drops every row widget: the menu closed. The list shows nothing until it is built again.
+    void release();
+
+    // The height of all rows, and the height the list shows of them.
+    int contentHeight() const { return tops_.back(); }
+    int viewportHeight() const { return viewportHeight_; }
+    // Shows at most `height` pixels of rows (one row at least) and scrolls the rest. Without
+    // `layOut` the rows on screen are left as they are, for measuring the menu around them.
+    void setMaximumHeight(int height, bool layOut = true);
+    // Scrolls so that the row at `index` is at the top, or as near as the end allows.
+    void scrollToRow(std::size_t index);
+    // How often a row's look was applied since the list was built: at least once per row that
+    // came into view, then once per change seen on screen.
+    int rowUpdates() const { return rowUpdates_; }
+
+    // The menu item the list stands in, which it asks to lay out again when its size changes
+    // and makes the menu's active item while the pointer is over a row.
+    void setMenuAction(QWidgetAction* action);
+
+    QSize sizeHint() const override;
+
+  protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    // Binds a row widget to each service on screen and moves it into place.
+    void layOutRows();
+    void computeTops();
+    void updateScrollRange();
+    void highlightRowAt(const QPoint& viewportPosition);
+    // Tells the menu the list's size changed.
+    void sizeChanged();
+
+    std::vector<std::shared_ptr<VPNService>> services_;
+    VPNManager& manager_;
+    const Translator& translator_;
+    // The top of each row within the column, then the column's height.
+    std::vector<int> tops_{0};
+    int maximumHeight_;
+    int viewportHeight_;
+    // The rows on screen by their index, and widgets kept for reuse.
+    std::map<std::size_t, VPNRowView*> bound_;
+    std::vector<VPNRowView*> spare_;
+    QPointer<QWidgetAction> action_;
+    int rowUpdates_ = 0;
+};
+
+}  // namespace keelbar
