@@ -35,6 +35,12 @@ wait_for() {
     return 1
 }
 
+# Whether X server process $2 holds display $1 and answers there.
+owns_display() {
+    [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] &&
+        xwininfo -display ":$1" -root >/dev/null 2>&1
+}
+
 # Starts Xvfb on the first free display of FIRST..LAST and exports DISPLAY; exits 77 when none
 # can be started.
 start_display() {
@@ -43,7 +49,9 @@ start_display() {
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xpid=$!
-        if wait_for 5 xwininfo -display ":$n" -root >/dev/null 2>&1; then
+        # Another script may have taken the same free number at the same moment: the display
+        # is ours only when the server that holds its lock is the one started here.
+        if wait_for 5 owns_display "$n" "$xpid"; then
             display=":$n"
             pids="$pids $xpid"
             break
