@@ -37,7 +37,7 @@ wait_for() {
 
 # Whether X server process $2 holds display $1 and answers there.
 owns_display() {
-    [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] &&
+    [ "$(cat "/tmp/.X$1-lock" 2>/dev/null | tr -d ' \n')" = "$2" ] &&
         xwininfo -display ":$1" -root >/dev/null 2>&1
 }
 
