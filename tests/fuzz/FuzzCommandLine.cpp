@@ -10,6 +10,12 @@
 #include "main/CLI.h"
 #include "tests/support/FakePlatform.h"
 
+namespace {
+
+const keelbar::Untranslated english;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\0');
@@ -30,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.starter.accepts = size % 3 != 0;
     std::ostringstream out;
     std::ostringstream err;
-    const int status =
-        keelbar::CLI::run(command, words, platform.services(), platform.switchLock, out, err);
+    const int status = keelbar::CLI::run(command, words, platform.services(), platform.switchLock,
+                                         english, out, err);
     if (status < 0 || status > 3) __builtin_trap();
     if (status == 2 && !out.str().empty()) __builtin_trap();
     return 0;
