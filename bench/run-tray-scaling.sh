@@ -58,6 +58,7 @@ cpu_between() {
 rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$app/status"; }
 # Percent of one core between two schedstat readings SECONDS apart.
 share() { echo "scale=4; 100 * $1 / 1000000000 / $2" | bc; }
+megabytes() { echo "scale=1; $1 / 1024" | bc; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
 # Measures one program in a session of its own; prints one result line.
@@ -105,7 +106,7 @@ measure() {
         snapshot "$work/b"
         idle_after=$(share "$(cpu_between "$work/a" "$work/b")" "$idle_seconds")
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$count" "$click" "$slowest" \
-            "$open_cpu" "$idle_before" "$idle_after" "$((rss_idle / 1024))" "$((rss_open / 1024))"
+            "$open_cpu" "$idle_before" "$idle_after" "$(megabytes "$rss_idle")" "$(megabytes "$rss_open")"
     )
 }
 
