@@ -1,5 +1,5 @@
 // Asks Qt's icon-theme lookup for each icon named on the command line, in the folders where
-// the icon theme specification looks ($XDG_DATA_DIRS/icons), as a desktop's tray and the
+// freedesktop.org icon themes are looked up ($XDG_DATA_DIRS/icons), as a desktop's tray and the
 // program's windows do; prints the names it misses and fails when any is missing.
 
 #include <QGuiApplication>
