@@ -22,19 +22,11 @@ runs=${2:-50}
 connect_runs=${3:-10}
 keelbar=$build/bin/keelbar
 standin=$build/libexec/keelbar/scutil-standin
-for program in "$keelbar" "$standin"; do
-    [ -x "$program" ] || { echo "no executable at $program"; exit 1; }
-done
-for tool in hyperfine jq /usr/bin/time; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_programs "$keelbar" "$standin"
+needs_tools hyperfine jq /usr/bin/time
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-cli-scaling.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
-export XDG_RUNTIME_DIR="$work/runtime" KEELBAR_STANDIN_STATE="$work/standin.state"
+private_folders cli-scaling
 export KEELBAR_BACKEND=tool KEELBAR_SCUTIL="$standin"
 
 load() { uptime | sed 's/.*load average: //'; }

@@ -16,16 +16,13 @@ build=$(cd "$build" && pwd) || exit 1
 repetitions=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$build/bin
-for program in keelbar_refresh_bench keelbar_spawn_bench keelbar_parse_bench keelbar_menu_bench; do
-    [ -x "$bin/$program" ] || { echo "no executable at $bin/$program"; exit 1; }
-done
-command -v jq >/dev/null 2>&1 || { echo "skipped: jq is not installed"; exit 77; }
+. "$(dirname "$0")/bench-session.sh"
+needs_programs "$bin/keelbar_refresh_bench" "$bin/keelbar_spawn_bench" \
+    "$bin/keelbar_parse_bench" "$bin/keelbar_menu_bench"
+needs_tools jq
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-figures.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
-export XDG_RUNTIME_DIR="$work/home" KEELBAR_STANDIN_STATE="$work/standin.state" TMPDIR="$work"
+private_folders figures
+export TMPDIR="$work"
 
 load() { uptime | sed 's/.*load average: //'; }
 

@@ -15,18 +15,11 @@ build=$(cd "$build" && pwd) || exit 1
 runs=${2:-500}
 keelbar=$build/bin/keelbar
 standin=$build/libexec/keelbar/scutil-standin
-for program in "$keelbar" "$standin"; do
-    [ -x "$program" ] || { echo "no executable at $program"; exit 1; }
-done
-for tool in hyperfine jq; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_programs "$keelbar" "$standin"
+needs_tools hyperfine jq
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-list-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
-export KEELBAR_STANDIN_STATE="$work/standin.state"
+private_folders list-bench
 
 # Prints each command's mean and median, and its mean over the first command's.
 ratios() {

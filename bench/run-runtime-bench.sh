@@ -15,23 +15,15 @@ dynamic=${2:?usage: run-runtime-bench.sh STATIC_BUILD DYNAMIC_BUILD [RUNS]}
 static=$(cd "$static" && pwd) || exit 1
 dynamic=$(cd "$dynamic" && pwd) || exit 1
 runs=${3:-1000}
-for build in "$static" "$dynamic"; do
-    for program in bin/keelbar libexec/keelbar/scutil-standin; do
-        [ -x "$build/$program" ] || { echo "no executable at $build/$program"; exit 1; }
-    done
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_programs "$static/bin/keelbar" "$static/libexec/keelbar/scutil-standin" \
+    "$dynamic/bin/keelbar" "$dynamic/libexec/keelbar/scutil-standin"
 ldd "$static/bin/keelbar" | grep -q libstdc++ && { echo "$static links the C++ runtime dynamically"; exit 1; }
 ldd "$dynamic/bin/keelbar" | grep -q libstdc++ || { echo "$dynamic links the C++ runtime statically"; exit 1; }
-for tool in hyperfine jq; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+needs_tools hyperfine jq
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-runtime-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.state"
-export XDG_RUNTIME_DIR="$work/runtime" KEELBAR_STANDIN_STATE="$work/standin.state" KEELBAR_BACKEND=demo
+private_folders runtime-bench
+export KEELBAR_BACKEND=demo
 
 echo "== $(uptime | sed 's/.*load/load/')"
 hyperfine -N --warmup 50 --runs "$runs" --export-json "$work/runtime.json" /bin/true \

@@ -21,9 +21,8 @@ idle_seconds=${3:-60}
 clicks=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 [ "$(id -u)" = 0 ] || { echo "skipped: the lab needs root"; exit 77; }
-for tool in Xvfb trayer xdotool xwininfo sway grim convert bc; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_tools Xvfb trayer xdotool xwininfo sway grim convert bc
 ticks_per_second=$(getconf CLK_TCK)
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13, $12 + $13 + $14 + $15}'; }
 rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status"; }

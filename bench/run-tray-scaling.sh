@@ -24,12 +24,9 @@ keelbar=$build/bin/keelbar
 minimal=$build/bin/keelbar_minimal_tray
 clicker=$build/bin/keelbar_click_to_menu
 standin=$build/libexec/keelbar/scutil-standin
-for program in "$keelbar" "$minimal" "$clicker" "$standin"; do
-    [ -x "$program" ] || { echo "no executable at $program"; exit 1; }
-done
-for tool in Xvfb trayer xdotool xwininfo bc; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_programs "$keelbar" "$minimal" "$clicker" "$standin"
+needs_tools Xvfb trayer xdotool xwininfo bc
 session=$(cd "$(dirname "$0")/../tests/menubar/x11" && pwd)/tray-session.sh
 
 # The state file of COUNT configurations, the first of them connected.

@@ -25,9 +25,8 @@ soak_seconds=${3:-300}
 keelbar=$build/bin/keelbar
 standin=$build/libexec/keelbar/scutil-standin
 [ -x "$keelbar" ] && [ -x "$standin" ] || { echo "no keelbar or stand-in in $build"; exit 1; }
-for tool in Xvfb trayer xdotool xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/bench-session.sh"
+needs_tools Xvfb trayer xdotool xwininfo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-soak.XXXXXX")
 . "$(dirname "$0")/../tests/menubar/x11/tray-session.sh"

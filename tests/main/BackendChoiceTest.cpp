@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
+
 namespace keelbar {
 namespace {
 
@@ -54,13 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Kind::networkManager, "", true},
         ChoiceCase{"unknown word", "", "demo", true, "NetworkManager", nullptr,
                    Kind::networkManager, "", true}),
-    [](const auto& param) {
-        std::string name = param.param.what;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    keelbar::testing::NamedByWhat());
 
 }  // namespace
 }  // namespace keelbar

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakeVPNBackend.h"
 
@@ -312,13 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                    -1,
                    "More than one VPN is named \"office\": \"Office\" (" + idOf(0) +
                        "), \"OFFICE\" (" + idOf(1) + "). Name one by its identifier.\n"}),
-    [](const auto& param) {
-        std::string name = param.param.what;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    keelbar::testing::NamedByWhat());
 
 // Against a back end that tells of outcomes as they happen.
 class CLIWithReportingBackend : public ::testing::Test {

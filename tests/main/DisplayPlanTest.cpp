@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "main/Usage.h"
+#include "tests/support/CaseNames.h"
 
 namespace keelbar {
 namespace {
@@ -90,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {localX0[0], localX0[1], localX0[2], {Kind::unixSocket, "/r/wl", 0}}},
         PlanCase{"offscreen needs no server", {"offscreen", nullptr}, true, {}},
         PlanCase{"a fallback that needs no server", {"xcb;offscreen", ":0"}, true, {}}),
-    [](const auto& param) {
-        std::string name = param.param.what;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    keelbar::testing::NamedByWhat());
 
 TEST(NoDisplayText, NamesWhatWasLookedFor) {
     const auto why = [](const DisplayEnvironment& environment) {

@@ -7,19 +7,8 @@ keelbar=$1
 standin=$2
 configured=$3
 
-if [[ -n $configured && $configured != "$standin" ]]; then
-    echo "keelbar was built to run $configured, not the stand-in: skipped"
-    exit 77
-fi
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export KEELBAR_STANDIN_STATE=$scratch/state
-# The demo stand-in, and a switch lock of this test's own.
-export KEELBAR_BACKEND=demo
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
+# shellcheck source=standin-session.sh
+. "$(dirname "$0")/standin-session.sh"
 
 run() {
     "$@"

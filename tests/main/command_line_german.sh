@@ -6,24 +6,15 @@ keelbar=$1
 standin=$2
 configured=$3
 
-if [[ -n $configured && $configured != "$standin" ]]; then
-    echo "keelbar was built to run $configured, not the stand-in: skipped"
-    exit 77
-fi
 if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
     echo "the locale de_DE.UTF-8 is not installed (scripts/deps makes it): skipped"
     exit 77
 fi
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export KEELBAR_STANDIN_STATE=$scratch/state
-export KEELBAR_BACKEND=demo
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=standin-session.sh
+. "$(dirname "$0")/standin-session.sh"
 unset LANGUAGE LC_ALL LC_MESSAGES LC_CTYPE
 "$standin" --standin delay 0 >/dev/null
-failures=0
 
 expect() {  # description, wanted, got
     if [[ $2 == "$3" ]]; then

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/ServiceContext.h"
 #include "model/SwitchLock.h"
 #include "model/ToolBackend.h"
+#include "model/VPNService.h"
 #include "tests/support/FakeToolRunner.h"
 #include "tests/support/FakeTranslator.h"
 
@@ -143,6 +145,18 @@ struct FakePlatform {
 
     ServiceContext services() { return {backend, clock}; }
     MonitorContext monitor() { return {loop, changes, switchLock}; }
+
+    // `count` disconnected services with the identifiers "0" onwards, named "VPN 1" onwards.
+    std::vector<std::shared_ptr<VPNService>> disconnectedServices(std::size_t count) {
+        std::vector<std::shared_ptr<VPNService>> made;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto service = std::make_shared<VPNService>(services(), std::to_string(i),
+                                                        "VPN " + std::to_string(i + 1));
+            service->status = VPNStatus::disconnected;
+            made.push_back(std::move(service));
+        }
+        return made;
+    }
 };
 
 }  // namespace keelbar::testing

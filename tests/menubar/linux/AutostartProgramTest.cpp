@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "tests/support/CaseNames.h"
+
 namespace keelbar {
 namespace {
 
@@ -59,13 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"/usr/bin/keelbar-test", "/usr/bin/keelbar-test", "/usr/bin/keelbar-test", true},
             {"/usr/bin/keelbar-test", false, false}},
         ProgramCase{"nothing known: nothing to start", {"", "", "", false}, {"", false, false}}),
-    [](const auto& param) {
-        std::string name = param.param.what;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    keelbar::testing::NamedByWhat());
 
 }  // namespace
 }  // namespace keelbar

@@ -22,15 +22,8 @@ class PopupFixture : public ::testing::Test {
 
     // A menu of `count` rows and two commands.
     VPNRowList& build(std::size_t count) {
-        std::vector<std::shared_ptr<VPNService>> services;
-        for (std::size_t i = 0; i < count; ++i) {
-            auto service = std::make_shared<VPNService>(platform.services(), std::to_string(i),
-                                                        "VPN " + std::to_string(i + 1));
-            service->status = VPNStatus::disconnected;
-            services.push_back(service);
-        }
-        manager.services = services;
-        auto* list = new VPNRowList(services, manager, english, screen().height());
+        manager.services = platform.disconnectedServices(count);
+        auto* list = new VPNRowList(manager.services, manager, english, screen().height());
         auto* action = new QWidgetAction(&menu);
         action->setDefaultWidget(list);
         list->setMenuAction(action);

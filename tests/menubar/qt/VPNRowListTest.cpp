@@ -21,15 +21,8 @@ class RowListFixture : public ::testing::Test {
 
     // `count` disconnected configurations named "VPN 1" onwards.
     std::vector<std::shared_ptr<VPNService>> many(std::size_t count) {
-        std::vector<std::shared_ptr<VPNService>> services;
-        for (std::size_t i = 0; i < count; ++i) {
-            auto service = std::make_shared<VPNService>(platform.services(), std::to_string(i),
-                                                        "VPN " + std::to_string(i + 1));
-            service->status = VPNStatus::disconnected;
-            services.push_back(service);
-        }
-        manager.services = services;
-        return services;
+        manager.services = platform.disconnectedServices(count);
+        return manager.services;
     }
     void connect(VPNService& service) {
         service.status = VPNStatus::connected;

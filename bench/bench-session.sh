@@ -1,0 +1,28 @@
+# Sourced by the measuring scripts (POSIX sh): checks for what a run needs, and a private
+# folder for everything the measured programs write.
+
+# Exits 1 naming the first PROGRAM that is not an executable: the build is incomplete.
+needs_programs() {
+    for program; do
+        [ -x "$program" ] || { echo "no executable at $program"; exit 1; }
+    done
+}
+
+# Exits 77 (skipped) naming the first TOOL that is not installed.
+needs_tools() {
+    for tool; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+
+# Makes $work, a temporary folder named after NAME and removed at exit, and points HOME, the
+# XDG folders and the stand-in's state into it.
+private_folders() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-$1.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export XDG_STATE_HOME="$work/home/.state" XDG_RUNTIME_DIR="$work/runtime"
+    export KEELBAR_STANDIN_STATE="$work/standin.state"
+}
