@@ -1,13 +1,15 @@
-// One refresh against the stand-in tool, next to running the tool alone and next to the
-// program's own work on the same output (parsing, merging, reconciling) without a process.
-// The runs with the tool also count the CPU time of the tool's processes per iteration
-// ("childCPU_us").
+// One refresh against the stand-in tool holding 1, 100 or 10 000 configurations (the first
+// connected), next to running the tool alone and next to the program's own work on the same
+// output (parsing, merging, reconciling) without a process. The runs with the tool also count
+// the CPU time of the tool's processes per iteration ("childCPU_us").
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/support/ManyConfigurations.h"
@@ -30,9 +32,23 @@ using keelbar::bench::ReplayToolRunner;
 
 const std::string tool = KEELBAR_BENCH_TOOL;
 
-void useScratchState() {
+const std::string firstID = "00000000-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+
+// Points the stand-in at a state file of `count` configurations, the first one connected.
+void useScratchState(long count) {
     static const std::string path =
         (std::filesystem::temp_directory_path() / "keelbar-bench.state").string();
+    std::ofstream state(path, std::ios::trunc);
+    state << "keelbar-scutil-standin-state 1\ndelay 0\n";
+    for (long i = 0; i < count; ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "configuration %08lX-1D2F-4A5B-9C8D-7E6F5A4B3C2D normal %s 0 10.%ld.%ld.2 "
+                      "VPN %ld\n",
+                      i, i == 0 ? "connected" : "disconnected", (i / 250) % 250, i % 250, i);
+        state << line;
+    }
+    state << "end\n";
     setenv("KEELBAR_STANDIN_STATE", path.c_str(), 1);
 }
 
@@ -52,7 +68,7 @@ void countChildrenCPU(benchmark::State& state, double before) {
 }
 
 void toolAlone(benchmark::State& state) {
-    useScratchState();
+    useScratchState(state.range(0));
     const double before = childrenCPUMicroseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english));
@@ -60,7 +76,7 @@ void toolAlone(benchmark::State& state) {
 }
 
 void refreshWithTool(benchmark::State& state) {
-    useScratchState();
+    useScratchState(state.range(0));
     keelbar::ProcessToolRunner runner(tool, english);
     keelbar::ToolConnectionStarter starter(tool);
     keelbar::SystemClock clock;
@@ -72,8 +88,11 @@ void refreshWithTool(benchmark::State& state) {
 }
 
 void refreshOwnWork(benchmark::State& state) {
-    useScratchState();
-    ReplayToolRunner runner(keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english).output);
+    useScratchState(state.range(0));
+    // The list, and the status of its first configuration, the connected one.
+    ReplayToolRunner runner(
+        keelbar::Subprocess::run(tool, {"--nc", "list"}, true, english).output,
+        keelbar::Subprocess::run(tool, {"--nc", "status", firstID}, true, english).output);
     RefusingStarter starter;
     keelbar::SystemClock clock;
     keelbar::ToolBackend backend(runner, starter, clock, english);
@@ -96,6 +115,6 @@ void refreshManyConfigurations(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(refreshManyConfigurations)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(toolAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(refreshWithTool)->Unit(benchmark::kMicrosecond);
-BENCHMARK(refreshOwnWork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(toolAlone)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(refreshWithTool)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(refreshOwnWork)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -55,10 +55,10 @@ run keelbar_spawn_bench
 run keelbar_parse_bench --benchmark_filter='parseList/1000$'
 run keelbar_menu_bench --benchmark_min_time=2
 
-tool_wall=$(median keelbar_refresh_bench toolAlone real_time)
-tool_cpu=$(median keelbar_refresh_bench toolAlone childCPU_us)
-own_cpu=$(median keelbar_refresh_bench refreshOwnWork cpu_time)
-refresh_wall=$(median keelbar_refresh_bench refreshWithTool real_time)
+tool_wall=$(median keelbar_refresh_bench toolAlone/1 real_time)
+tool_cpu=$(median keelbar_refresh_bench toolAlone/1 childCPU_us)
+own_cpu=$(median keelbar_refresh_bench refreshOwnWork/1 cpu_time)
+refresh_wall=$(median keelbar_refresh_bench refreshWithTool/1 real_time)
 spawn=$(median keelbar_spawn_bench posixSpawn/heldMB:200/real_time real_time)
 fork=$(median keelbar_spawn_bench forkAndExec/heldMB:200/real_time real_time)
 spawn0=$(median keelbar_spawn_bench posixSpawn/heldMB:0/real_time real_time)

@@ -1,6 +1,6 @@
 #pragma once
-// A tool runner that answers every command with the same recorded output, so that only the
-// program's own work on that output is measured.
+// A tool runner that answers with recorded output, so that only the program's own work on that
+// output is measured: the list for `--nc list`, a status for `--nc status`, nothing otherwise.
 
 #include <string>
 #include <utility>
@@ -12,11 +12,18 @@ namespace keelbar::bench {
 
 class ReplayToolRunner : public ToolRunner {
   public:
-    explicit ReplayToolRunner(std::string output) : output_(std::move(output)) {}
-    ToolRun run(const std::vector<std::string>&) override { return {output_, 0, {}}; }
+    explicit ReplayToolRunner(std::string list, std::string status = {})
+        : list_(std::move(list)), status_(std::move(status)) {}
+    ToolRun run(const std::vector<std::string>& arguments) override {
+        const std::string command = arguments.size() > 1 ? arguments[1] : std::string();
+        if (command == "list") return {list_, 0, {}};
+        if (command == "status") return {status_, 0, {}};
+        return {{}, 0, {}};
+    }
 
   private:
-    std::string output_;
+    std::string list_;
+    std::string status_;
 };
 
 }  // namespace keelbar::bench

@@ -16,11 +16,11 @@ VPNReading ToolBackend::read() {
         reading.unreachable = *run.failure;
         return reading;
     }
-    std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+    const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
     reading.configurations.reserve(entries.size());
-    for (VPNList::Entry& entry : entries) {
+    for (const VPNList::Entry& entry : entries) {
         reading.configurations.push_back(
-            {std::move(entry.id), std::move(entry.name), {}, entry.status, {}});
+            {std::string(entry.id), std::string(entry.name), {}, entry.status, {}});
     }
     return reading;
 }

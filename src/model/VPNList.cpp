@@ -1,5 +1,6 @@
 #include "model/VPNList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -59,10 +60,7 @@ std::optional<Entry> parseLine(std::string_view line) {
     ++at;
 
     // The lazy `.*?` stops at the first quote; neither it nor the name may cross a \r.
-    std::size_t lineBreak = at;
-    while (lineBreak < line.size() && line[lineBreak] != '\r' && line[lineBreak] != '\n') {
-        ++lineBreak;
-    }
+    const std::size_t lineBreak = std::min({line.find('\r', at), line.find('\n', at), line.size()});
     const std::size_t open = line.find('"', at);
     if (open == std::string_view::npos || open >= lineBreak) return std::nullopt;
 
@@ -72,11 +70,9 @@ std::optional<Entry> parseLine(std::string_view line) {
     std::size_t end = line.size();
     while (end > 0 && isSpace(line[end - 1])) --end;
     if (end == 0 || line[end - 1] != ']') return std::nullopt;
-    const std::size_t bracketClose = end - 1;
-    const std::size_t previousClose = line.rfind(']', bracketClose - 1);
-    const std::size_t lowest = previousClose == std::string_view::npos ? 0 : previousClose + 1;
-    for (std::size_t bracketOpen = bracketClose; bracketOpen > lowest;) {
+    for (std::size_t bracketOpen = end - 1; bracketOpen > 0;) {
         --bracketOpen;
+        if (line[bracketOpen] == ']') break;
         if (line[bracketOpen] != '[') continue;
         std::size_t gap = bracketOpen;
         while (gap > 0 && isSpace(line[gap - 1])) --gap;
@@ -86,7 +82,7 @@ std::optional<Entry> parseLine(std::string_view line) {
         bracketOpen = gap;
         if (line[quote] != '"' || quote >= lineBreak) continue;
         const auto status = vpnStatusFromToolWord(word);
-        return Entry{std::string(id), std::string(line.substr(open + 1, quote - open - 1)),
+        return Entry{id, line.substr(open + 1, quote - open - 1),
                      status.value_or(VPNStatus::invalid)};
     }
     return std::nullopt;
@@ -99,8 +95,8 @@ std::vector<Entry> parseList(std::string_view output) {
         std::size_t stop = output.find('\n', start);
         if (stop == std::string_view::npos) stop = output.size();
         if (stop > start) {
-            if (auto entry = parseLine(output.substr(start, stop - start))) {
-                entries.push_back(std::move(*entry));
+            if (const auto entry = parseLine(output.substr(start, stop - start))) {
+                entries.push_back(*entry);
             }
         }
         start = stop + 1;

@@ -10,9 +10,10 @@
 
 namespace keelbar::VPNList {
 
+// One configuration of the list, its identifier and name viewing the text it was read from.
 struct Entry {
-    std::string id;
-    std::string name;
+    std::string_view id;
+    std::string_view name;
     VPNStatus status;
 
     bool operator==(const Entry&) const = default;
@@ -20,7 +21,7 @@ struct Entry {
 
 // One line of `--nc list` output, matched as a whole against the list pattern.
 std::optional<Entry> parseLine(std::string_view line);
-// Every matching line of `--nc list` output, in order.
+// Every matching line of `--nc list` output, in order; the entries view `output`.
 std::vector<Entry> parseList(std::string_view output);
 // The first IPv4 address of `--nc status` output.
 std::optional<std::string> parseAddress(std::string_view output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/CaseInsensitive.h"
 
@@ -66,28 +67,7 @@ void VPNManager::refresh() {
         return;
     }
 
-    // The first service listed under an identifier keeps it, so a configuration keeps its
-    // object from refresh to refresh.
-    std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
-    known.reserve(services.size());
-    for (const auto& service : services) known.try_emplace(service->id(), service);
-
-    std::vector<std::shared_ptr<VPNService>> fresh;
-    fresh.reserve(services.size());
-    for (VPNConfiguration& entry : reading.configurations) {
-        const auto existing = known.find(entry.id);
-        std::shared_ptr<VPNService> service;
-        if (existing != known.end()) {
-            service = existing->second;
-            service->name = std::move(entry.name);
-        } else {
-            service =
-                std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
-        }
-        service->apply(entry.status, entry.failure);
-        fresh.push_back(std::move(service));
-    }
-    services = std::move(fresh);
+    services = merged(std::move(reading.configurations));
 
     if (pending_) {
         const DecisionLock decision(monitor_);
@@ -111,6 +91,53 @@ void VPNManager::refresh() {
 
     if (onChange) onChange();
     if (isMonitoring_) scheduleRefresh(nextInterval());
+}
+
+std::vector<std::shared_ptr<VPNService>> VPNManager::merged(
+    std::vector<VPNConfiguration> configurations) {
+    // The first service listed under an identifier keeps it, so a configuration keeps its
+    // object from refresh to refresh. While the list reads as it did, each configuration's
+    // service stands at its own place; from the first difference on it is looked up.
+    bool inPlace = servicesHaveUniqueIDs_;
+    bool indexed = false;
+    std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
+    const auto serviceFor = [&](std::size_t at,
+                                const std::string& id) -> const std::shared_ptr<VPNService>* {
+        if (inPlace && at < services.size() && services[at]->id() == id) return &services[at];
+        inPlace = false;
+        if (!indexed) {
+            indexed = true;
+            known.reserve(services.size());
+            for (const auto& service : services) known.try_emplace(service->id(), service);
+        }
+        const auto existing = known.find(id);
+        return existing == known.end() ? nullptr : &existing->second;
+    };
+
+    std::vector<std::shared_ptr<VPNService>> fresh;
+    fresh.reserve(configurations.size());
+    for (VPNConfiguration& entry : configurations) {
+        std::shared_ptr<VPNService> service;
+        if (const auto* existing = serviceFor(fresh.size(), entry.id)) {
+            service = *existing;
+            if (service->name != entry.name) service->name = std::move(entry.name);
+        } else {
+            service =
+                std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
+        }
+        service->apply(entry.status, entry.failure);
+        fresh.push_back(std::move(service));
+    }
+
+    // A list read as before keeps what is known of its identifiers; a changed one is looked at.
+    if (!inPlace || fresh.size() != services.size()) {
+        std::unordered_set<std::string_view> ids;
+        ids.reserve(fresh.size());
+        servicesHaveUniqueIDs_ = std::all_of(fresh.begin(), fresh.end(), [&](const auto& service) {
+            return ids.insert(service->id()).second;
+        });
+    }
+    return fresh;
 }
 
 Seconds VPNManager::nextInterval() const {

@@ -65,6 +65,9 @@ class VPNManager {
         TimePoint since;
     };
 
+    // The services for a new reading, in its order: each configuration's own object, or a
+    // new one for a configuration first read now, its status applied.
+    std::vector<std::shared_ptr<VPNService>> merged(std::vector<VPNConfiguration> configurations);
     void scheduleRefresh(Seconds after);
     Seconds nextInterval() const;
 
@@ -75,6 +78,8 @@ class VPNManager {
     std::optional<Pending> pending_;
     bool isMonitoring_ = false;
     std::optional<std::string> unreachable_;
+    // Whether no two services share an identifier; each then stands for its own.
+    bool servicesHaveUniqueIDs_ = true;
 };
 
 }  // namespace keelbar

@@ -102,7 +102,10 @@ void VPNService::disconnect() {
 }
 
 void VPNService::apply(VPNStatus read, const std::optional<std::string>& failed) {
-    const TimePoint now = context_.clock.now();
+    // Now is taken once, and only where a request's age or a connection's start needs it:
+    // a refresh of many configurations reads the clock for the few that have either.
+    const bool needsNow = request_.has_value() || read == VPNStatus::connected;
+    const TimePoint now = needsNow ? context_.clock.now() : TimePoint{};
     const VPNStatus before = status;
 
     VPNStatus shown = read;

@@ -329,7 +329,7 @@ class CLIWithReportingBackend : public ::testing::Test {
     testing::FakeVPNBackend backend;
     testing::FakeClock clock;
     testing::FakeSwitchLock lock;
-    const Untranslated english;
+    const Untranslated english{};
     std::ostringstream out;
     std::ostringstream err;
 };

@@ -29,6 +29,10 @@ TEST_P(ListLine, MatchesThePatternAsAWhole) {
 
 const std::string id = office;
 const std::string tail = " VPN (com.example.vpn) ";
+// The entries view the text they were read from: what they are compared with must outlive
+// the table.
+const std::string lowerCaseID(36, 'a');
+const std::string nulAndReplacement("A\0\xEF\xBF\xBD", 5);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListLine,
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                  VPNList::Entry{id, "O", VPNStatus::invalid}},
         LineCase{"lower-case identifiers count",
                  "* (Connected) " + std::string(36, 'a') + " \"O\" [x]",
-                 VPNList::Entry{std::string(36, 'a'), "O", VPNStatus::connected}},
+                 VPNList::Entry{lowerCaseID, "O", VPNStatus::connected}},
         LineCase{"no leading asterisk", "  (Connected) " + id + tail + "\"Office\" [VPN]",
                  std::nullopt},
         LineCase{
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "* (Conn)ected) " + id + tail + "\"O\" [VPN]", std::nullopt},
         LineCase{"NUL bytes and replacement characters are ordinary",
                  "* (Connected) " + id + tail + std::string("\"A\0\xEF\xBF\xBD\" [VPN]", 13),
-                 VPNList::Entry{id, std::string("A\0\xEF\xBF\xBD", 5), VPNStatus::connected}}));
+                 VPNList::Entry{id, nulAndReplacement, VPNStatus::connected}}));
 
 TEST(ListOutput, SplitsAtLineFeedsAndKeepsOrderAndDuplicates) {
     const std::string second = "0A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
@@ -9,6 +12,7 @@ namespace {
 
 using testing::FakePlatform;
 using testing::listLine;
+using testing::NamedByWhat;
 
 const std::string idA = "AAAAAAAA-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 const std::string idB = "BBBBBBBB-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
@@ -56,6 +60,68 @@ TEST_F(ManagerTest, RefreshMergesByIdentifierKeepingTheObjects) {
     manager.refresh();
     EXPECT_TRUE(manager.services.empty());
 }
+
+// Identifiers listed before and after a change; each listed configuration must find the
+// first service of its identifier from the refresh before, or be new.
+struct MergeCase {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+
+    friend std::ostream& operator<<(std::ostream& os, const MergeCase& c) { return os << c.what; }
+};
+
+class Merge : public ManagerTest, public ::testing::WithParamInterface<MergeCase> {
+  protected:
+    std::vector<std::shared_ptr<VPNService>> read(const std::vector<std::string>& ids) {
+        std::vector<std::tuple<std::string, std::string, std::string>> lines;
+        for (const std::string& id : ids) lines.emplace_back("Disconnected", id, id.substr(0, 1));
+        list(lines);
+        manager.refresh();
+        return manager.services;
+    }
+};
+
+TEST_P(Merge, EachConfigurationFindsTheFirstServiceOfItsIdentifier) {
+    const MergeCase& c = GetParam();
+    const auto expectFirstOf = [&](const std::vector<std::string>& earlierIDs,
+                                   const std::vector<std::shared_ptr<VPNService>>& earlier,
+                                   const std::vector<std::shared_ptr<VPNService>>& now,
+                                   const char* step) {
+        ASSERT_EQ(now.size(), c.after.size()) << c.what << ", " << step;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const auto first = std::find(earlierIDs.begin(), earlierIDs.end(), c.after[i]);
+            if (first == earlierIDs.end()) {
+                EXPECT_EQ(std::find(earlier.begin(), earlier.end(), now[i]), earlier.end())
+                    << c.what << ", " << step << ": entry " << i << " is new";
+            } else {
+                EXPECT_EQ(now[i], earlier[static_cast<std::size_t>(first - earlierIDs.begin())])
+                    << c.what << ", " << step << ": entry " << i;
+            }
+            EXPECT_EQ(now[i]->id(), c.after[i]);
+        }
+    };
+    const auto before = read(c.before);
+    const auto after = read(c.after);
+    expectFirstOf(c.before, before, after, "after the change");
+    // And once more unchanged: every entry keeps the object it has, or the first of its
+    // identifier where the list holds it twice.
+    expectFirstOf(c.after, after, read(c.after), "read again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Merge,
+    ::testing::Values(MergeCase{"unchanged", {idA, idB, idC}, {idA, idB, idC}},
+                      MergeCase{"one inserted in the middle", {idA, idC}, {idA, idB, idC}},
+                      MergeCase{"the first removed", {idA, idB, idC}, {idB, idC}},
+                      MergeCase{"the last removed", {idA, idB, idC}, {idA, idB}},
+                      MergeCase{"two swapped", {idA, idB, idC}, {idA, idC, idB}},
+                      MergeCase{"one appended", {idA, idB}, {idA, idB, idC}},
+                      MergeCase{"all new", {idA}, {idB, idC}},
+                      MergeCase{"a new identifier listed twice", {idA}, {idA, idB, idB}},
+                      MergeCase{"a known identifier listed twice", {idA, idB}, {idA, idB, idA}},
+                      MergeCase{"listed twice before", {idB, idA, idB}, {idB, idA, idB}}),
+    NamedByWhat());
 
 TEST_F(ManagerTest, OnChangeRunsAfterEveryRefreshAndSwitch) {
     manager.onChange = [this] { ++changes; };

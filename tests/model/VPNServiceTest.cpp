@@ -223,7 +223,7 @@ class ReportedOutcome : public ::testing::Test {
     testing::FakeVPNBackend backend;
     testing::FakeClock clock;
     VPNService service{{backend, clock}, id, "Office"};
-    const Untranslated english;
+    const Untranslated english{};
 };
 
 TEST_F(ReportedOutcome, AFailureEndsTheStartAtOnceWithItsReason) {
