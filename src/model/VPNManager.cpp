@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "model/CaseInsensitive.h"
 
@@ -41,6 +40,29 @@ class DecisionLock {
     SwitchLock* lock_;
 };
 
+// Whether no two of `services` share an identifier. The identifiers' hashes are sorted, and
+// only those whose hashes meet are compared as text: a set of them would cost a node each.
+bool haveUniqueIDs(const std::vector<std::shared_ptr<VPNService>>& services) {
+    std::vector<std::pair<std::size_t, const std::string*>> hashed;
+    hashed.reserve(services.size());
+    for (const auto& service : services) {
+        hashed.emplace_back(std::hash<std::string>{}(service->id()), &service->id());
+    }
+    std::sort(hashed.begin(), hashed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto run = hashed.begin(); run != hashed.end();) {
+        const auto end = std::find_if(run, hashed.end(),
+                                      [&](const auto& item) { return item.first != run->first; });
+        for (auto a = run; a != end; ++a) {
+            for (auto b = std::next(a); b != end; ++b) {
+                if (*a->second == *b->second) return false;
+            }
+        }
+        run = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 VPNManager::VPNManager(ServiceContext context) : context_(context) {}
@@ -67,7 +89,11 @@ void VPNManager::refresh() {
         return;
     }
 
-    services = merged(std::move(reading.configurations));
+    Merged merge = merged(std::move(reading.configurations));
+    services = std::move(merge.services);
+    // Looked at once the reading's configurations are gone, so that a long list costs no
+    // more at its peak.
+    if (!merge.asBefore) servicesHaveUniqueIDs_ = haveUniqueIDs(services);
 
     if (pending_) {
         const DecisionLock decision(monitor_);
@@ -93,8 +119,7 @@ void VPNManager::refresh() {
     if (isMonitoring_) scheduleRefresh(nextInterval());
 }
 
-std::vector<std::shared_ptr<VPNService>> VPNManager::merged(
-    std::vector<VPNConfiguration> configurations) {
+VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration> configurations) {
     // The first service listed under an identifier keeps it, so a configuration keeps its
     // object from refresh to refresh. While the list reads as it did, each configuration's
     // service stands at its own place; from the first difference on it is looked up.
@@ -129,15 +154,8 @@ std::vector<std::shared_ptr<VPNService>> VPNManager::merged(
         fresh.push_back(std::move(service));
     }
 
-    // A list read as before keeps what is known of its identifiers; a changed one is looked at.
-    if (!inPlace || fresh.size() != services.size()) {
-        std::unordered_set<std::string_view> ids;
-        ids.reserve(fresh.size());
-        servicesHaveUniqueIDs_ = std::all_of(fresh.begin(), fresh.end(), [&](const auto& service) {
-            return ids.insert(service->id()).second;
-        });
-    }
-    return fresh;
+    const bool asBefore = inPlace && fresh.size() == services.size();
+    return {std::move(fresh), asBefore};
 }
 
 Seconds VPNManager::nextInterval() const {

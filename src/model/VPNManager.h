@@ -65,9 +65,14 @@ class VPNManager {
         TimePoint since;
     };
 
+    struct Merged {
+        std::vector<std::shared_ptr<VPNService>> services;
+        // The reading listed the same identifiers in the same order as the one before.
+        bool asBefore;
+    };
     // The services for a new reading, in its order: each configuration's own object, or a
     // new one for a configuration first read now, its status applied.
-    std::vector<std::shared_ptr<VPNService>> merged(std::vector<VPNConfiguration> configurations);
+    Merged merged(std::vector<VPNConfiguration> configurations);
     void scheduleRefresh(Seconds after);
     Seconds nextInterval() const;
 
