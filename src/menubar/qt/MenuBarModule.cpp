@@ -11,11 +11,11 @@
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
 #include "menubar/core/ProgramClipboard.h"
+#include "menubar/posix/UnixSocketInstanceChannel.h"
 #include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/ApplicationIcon.h"
 #include "menubar/qt/DBusInstanceChannel.h"
 #include "menubar/qt/HostTrayIcon.h"
-#include "menubar/qt/LocalSocketInstanceChannel.h"
 #include "menubar/qt/QtClipboard.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
@@ -30,10 +30,10 @@ namespace {
 // The session bus holds the program's name where there is one; else a socket in the user's
 // runtime folder stands in.
 std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus, const HostPaths& paths,
-                                                 const Translator& translator) {
+                                                 EventLoop& loop, const Translator& translator) {
     if (bus.isConnected()) return std::make_unique<DBusInstanceChannel>(bus);
-    return std::make_unique<LocalSocketInstanceChannel>(paths.instanceSocket(),
-                                                        paths.instanceLock(), translator);
+    return std::make_unique<UnixSocketInstanceChannel>(paths.instanceSocket(), paths.instanceLock(),
+                                                       loop, translator);
 }
 
 // Wayland gives the clipboard only to a program with a focused window, which a tray
@@ -59,12 +59,16 @@ int runMenuBarApplication(int argc, char** argv) {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The main loop comes first and goes last: the single instance's channel hands it requests
+    // until it is gone itself.
+    QtEventLoop loop;
     // A later start hands over to the running one before it reads or writes anything.
     // Its words come before the host's services, which are made only once this start runs.
     const HostPaths paths = currentHostPaths();
     const std::unique_ptr<Translator> startTexts = makeHostTranslator(paths.executable);
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    const std::unique_ptr<InstanceChannel> instance = instanceChannel(bus, paths, *startTexts);
+    const std::unique_ptr<InstanceChannel> instance =
+        instanceChannel(bus, paths, loop, *startTexts);
     const InstanceStart start = startInstance(*instance, *startTexts);
     if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
     if (!start.runsHere) return start.exitStatus;
@@ -73,7 +77,6 @@ int runMenuBarApplication(int argc, char** argv) {
     // self-installation's desktop goes before the host's system, since it waits for a
     // background eject that still uses that system.
     HostServices host(HostServices::Mode::menuBar);
-    QtEventLoop loop;
     QtNetworkChangeSource changes(host.backend());
     QtSettings settings;
     QtProgramLauncher programs;

@@ -1,7 +1,7 @@
 // The tray's D-Bus side on a private session bus: the StatusNotifierItem's properties and
 // change signals, its registration with a watcher that comes and goes, the native menu's
 // layout, events and change signals, bad input answered with errors, and the single instance's
-// hand-over over the bus and over a local socket.
+// hand-over over the bus.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <QLocalSocket>
 #include <QTest>
 #include <future>
 #include <memory>
@@ -20,7 +19,6 @@
 #include "menubar/qt/DBusInstanceChannel.h"
 #include "menubar/qt/DBusMenuExporter.h"
 #include "menubar/qt/HostTrayIcon.h"
-#include "menubar/qt/LocalSocketInstanceChannel.h"
 #include "tests/menubar/core/ServiceStates.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -495,46 +493,6 @@ TEST_F(TrayBus, ALaterStartOnTheBusAsksTheRunningOneToShowItsMenu) {
     EXPECT_EQ(
         host.interface()->serviceOwner(QString::fromLatin1(DBusInstanceChannel::name)).value(),
         host.baseService());
-}
-
-TEST(LocalSocketInstance, ALaterStartAsksOverTheSocketAndStrangersAreTurnedAway) {
-    TemporaryFolder folder;
-    const std::filesystem::path socket =
-        std::filesystem::path(folder.path()) / "keelbar/instance.socket";
-    const std::filesystem::path lock =
-        std::filesystem::path(folder.path()) / "keelbar/instance.lock";
-    auto running = std::make_unique<LocalSocketInstanceChannel>(socket, lock, english);
-    LocalSocketInstanceChannel later(socket, lock, english);
-    ASSERT_TRUE(running->claim());
-    EXPECT_FALSE(later.claim());
-    EXPECT_EQ(
-        std::filesystem::status(socket.parent_path()).permissions() & std::filesystem::perms::all,
-        std::filesystem::perms::owner_all);
-    int shown = 0;
-    running->serve([&shown] { ++shown; });
-    EXPECT_EQ(askFromElsewhere(later), std::nullopt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
-
-    for (const QByteArray& stranger : {QByteArray("hello\n"), QByteArray(1000, 'x')}) {
-        QLocalSocket connection;
-        connection.connectToServer(QString::fromStdString(socket.string()));
-        ASSERT_TRUE(connection.waitForConnected(5000));
-        connection.write(stranger);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }));
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shown, 1);
-
-    running.reset();
-    EXPECT_TRUE(later.claim());
-}
-
-TEST(LocalSocketInstance, WithoutAFolderEveryStartRunsOnItsOwn) {
-    LocalSocketInstanceChannel first({}, {}, english);
-    LocalSocketInstanceChannel second({}, {}, english);
-    EXPECT_TRUE(first.claim());
-    EXPECT_TRUE(second.claim());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # End to end on a real X server: Xvfb with a tray host, keelbar against the stand-in tool.
 # Clicks the tray icon, checks that the menu grows by one row per configuration, flips the
-# first row's switch and waits for the stand-in to report that configuration connected.
+# first row's switch and waits for the stand-in to report that configuration connected; then
+# starts keelbar again and sees the running one open its menu.
 # Usage: tray-menu-e2e.sh KEELBAR STANDIN OUTPUT_DIR. Exits 77 when no display can be made.
 set -u
 keelbar=$1
@@ -59,5 +60,13 @@ office_up() { "$standin" --nc list | grep '"Office"' | grep -qE '\((Connecting|C
 wait_for 5 office_up || { "$standin" --nc list; fail "flipping the switch did not start Office"; }
 wait_for 8 sh -c "'$standin' --nc list | grep '\"Office\"' | grep -q '(Connected)'" || fail "Office never connected"
 import -window root "$output/tray-menu-connected.png"
+shut_menu
+
+# Without a session bus, a later start asks the running one over the socket in the runtime
+# folder to show its menu, and ends.
+"$keelbar" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
+grep -q "already running" "$work/second.log" || fail "the second start said: $(cat "$work/second.log")"
+wait_for 5 find_menu || fail "a second start did not open the menu"
+import -window root "$output/tray-menu-second-start.png"
 shut_menu
 echo "PASS"

@@ -1,0 +1,64 @@
+#pragma once
+// The single instance's channel where there is no session bus: the running tray application
+// holds a lock file and listens on a Unix socket beside it, both in a folder private to the
+// user; a later start finds the lock taken and asks over the socket.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "menubar/core/SingleInstance.h"
+#include "menubar/posix/FileDescriptor.h"
+#include "model/EventLoop.h"
+#include "model/Translator.h"
+
+namespace keelbar {
+
+class UnixSocketInstanceChannel : public InstanceChannel {
+  public:
+    // How long a later start waits for the running one's answer, and the running one for a
+    // request once a peer has connected.
+    static constexpr std::chrono::milliseconds answerTime{5000};
+
+    // Without a socket path there is nowhere to meet: every start runs on its own. Requests
+    // reach `showMenu` through `loop`, which must outlive the channel; they are answered there,
+    // so a running instance whose main loop is stuck does not answer. `translator` words the
+    // failures.
+    UnixSocketInstanceChannel(std::filesystem::path socket, std::filesystem::path lock,
+                              EventLoop& loop, const Translator& translator,
+                              std::chrono::milliseconds patience = answerTime);
+    ~UnixSocketInstanceChannel() override;
+    UnixSocketInstanceChannel(const UnixSocketInstanceChannel&) = delete;
+    UnixSocketInstanceChannel& operator=(const UnixSocketInstanceChannel&) = delete;
+
+    bool claim() override;
+    std::optional<std::string> askToShowMenu() override;
+    void serve(std::function<void()> showMenu) override;
+
+  private:
+    struct Requests;
+
+    // Listens on the socket and starts the thread that takes the requests.
+    void startListening();
+    // Runs on the listening thread until the wake pipe is written to.
+    void acceptRequests();
+
+    std::filesystem::path socket_;
+    std::filesystem::path lock_;
+    EventLoop& loop_;
+    const Translator& translator_;
+    const std::chrono::milliseconds patience_;
+    FileDescriptor lockFile_;
+    FileDescriptor listening_;
+    FileDescriptor wakeRead_;
+    FileDescriptor wakeWrite_;
+    // Main thread only; the listening thread's posted work holds it weakly.
+    std::shared_ptr<Requests> requests_;
+    std::thread listener_;
+};
+
+}  // namespace keelbar
