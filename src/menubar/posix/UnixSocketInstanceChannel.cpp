@@ -76,9 +76,10 @@ enum class Reading { more, asked, done };
 Reading readFrom(Waiting& peer) {
     char buffer[longestLine + 1];
     const ssize_t got = ::recv(peer.connection.get(), buffer, sizeof(buffer) - peer.line.size(), 0);
-    if (got < 0)
+    if (got < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Reading::more
                                                                          : Reading::done;
+    }
     if (got == 0) return Reading::done;
     peer.line.append(buffer, static_cast<std::size_t>(got));
     const std::size_t end = peer.line.find('\n');
@@ -177,11 +178,11 @@ void UnixSocketInstanceChannel::startListening() {
     listening_ = std::move(listening);
     wakeRead_.reset(wake[0]);
     wakeWrite_.reset(wake[1]);
-    listener_ = std::thread([this] { acceptRequests(); });
+    listener_ =
+        std::thread([this, requests = std::weak_ptr(requests_)] { acceptRequests(requests); });
 }
 
-void UnixSocketInstanceChannel::acceptRequests() {
-    const std::weak_ptr<Requests> requests = requests_;
+void UnixSocketInstanceChannel::acceptRequests(const std::weak_ptr<Requests>& requests) {
     std::vector<Waiting> waiting;
     std::vector<pollfd> watched;
     for (;;) {

@@ -44,8 +44,9 @@ class UnixSocketInstanceChannel : public InstanceChannel {
 
     // Listens on the socket and starts the thread that takes the requests.
     void startListening();
-    // Runs on the listening thread until the wake pipe is written to.
-    void acceptRequests();
+    // Runs on the listening thread until the wake pipe is written to; hands each request to
+    // the main loop for `requests`, while they exist.
+    void acceptRequests(const std::weak_ptr<Requests>& requests);
 
     std::filesystem::path socket_;
     std::filesystem::path lock_;
