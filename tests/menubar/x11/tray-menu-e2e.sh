@@ -63,8 +63,9 @@ import -window root "$output/tray-menu-connected.png"
 shut_menu
 
 # Without a session bus, a later start asks the running one over the socket in the runtime
-# folder to show its menu, and ends.
-"$keelbar" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
+# folder to show its menu, and ends (under the sanitizers, with libdbus's leak suppressed).
+LSAN_OPTIONS=suppressions=$(dirname "$0")/lsan.supp "$keelbar" >"$work/second.log" 2>&1 ||
+    fail "the second start failed: $(cat "$work/second.log")"
 grep -q "already running" "$work/second.log" || fail "the second start said: $(cat "$work/second.log")"
 wait_for 5 find_menu || fail "a second start did not open the menu"
 import -window root "$output/tray-menu-second-start.png"
