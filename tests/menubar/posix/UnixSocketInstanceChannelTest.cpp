@@ -302,10 +302,11 @@ TEST(UnixSocketInstance, APeerOfAnotherUserIsTurnedAway) {
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
             ::_exit(2);
         }
-        if (::send(fd, "show-menu\n", 10, MSG_NOSIGNAL) != 10) ::_exit(2);
+        // The running one may have closed the connection before the request is sent, or
+        // with it unread, which resets the connection: either way no answer comes.
+        if (::send(fd, "show-menu\n", 10, MSG_NOSIGNAL) != 10) ::_exit(0);
         pollfd readable{fd, POLLIN, 0};
         if (::poll(&readable, 1, 10000) != 1) ::_exit(4);
-        // Closed with the request unread, the connection may also be reset.
         char byte;
         ::_exit(::recv(fd, &byte, 1, 0) <= 0 ? 0 : 1);
     }
