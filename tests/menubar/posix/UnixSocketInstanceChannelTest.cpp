@@ -199,8 +199,8 @@ TEST(UnixSocketInstance, ARunningOneWhoseMainLoopIsStuckDoesNotAnswerInTime) {
               (InstanceStart{false, 1,
                              "keelbar: Keelbar läuft bereits, hat aber nicht geantwortet: keine "
                              "Antwort"}));
-    // Its request did reach the running one, whose loop never turned.
-    EXPECT_EQ(stuck.posted(), 1u);
+    // Its request does reach the running one, whose loop never turns.
+    EXPECT_TRUE(stuck.waitUntilPosted(1));
 }
 
 TEST(UnixSocketInstance, ALaterStartSaysWhyTheRunningOneCannotBeReached) {
