@@ -46,7 +46,10 @@ english=$(LANG=C "$keelbar" --list)
 first=$(head -n1 <<<"$connected")
 expect "the listing after a German connect is English" \
     "Office	Connected · 0:0x	10.8.0.2" "${first/· 0:0[0-9]/· 0:0x}"
-expect "the listing is the same in German as in English" "$english" "$german"
+# Taken a moment apart: a connected time may have ticked over between them.
+untimed() { sed 's/· [0-9:]*/· T/' <<<"$1"; }
+expect "the listing is the same in German as in English" "$(untimed "$english")" \
+    "$(untimed "$german")"
 expect "the listing's status words are English" "Home Lab	Not connected" "$(sed -n 2p <<<"$german")"
 
 [[ $failures -eq 0 ]]
