@@ -24,7 +24,7 @@ using keelbar::VPNService;
 
 class StillBackend : public keelbar::VPNBackend {
   public:
-    keelbar::VPNReading read() override { return {}; }
+    void readInto(keelbar::VPNReading& reading) override { reading = {}; }
     keelbar::VPNDetails details(const std::string&) override { return {}; }
     keelbar::SwitchOutcome start(const std::string&) override { return {}; }
     keelbar::SwitchOutcome stop(const std::string&) override { return {}; }

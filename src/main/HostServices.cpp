@@ -26,7 +26,7 @@ namespace {
 class MisconfiguredBackend : public VPNBackend {
   public:
     explicit MisconfiguredBackend(std::string problem) : problem_(std::move(problem)) {}
-    VPNReading read() override { return {{}, problem_}; }
+    void readInto(VPNReading& reading) override { reading = {{}, problem_}; }
     VPNDetails details(const std::string&) override { return {}; }
     SwitchOutcome start(const std::string&) override { return SwitchOutcome::refused(problem_); }
     SwitchOutcome stop(const std::string&) override { return SwitchOutcome::refused(problem_); }

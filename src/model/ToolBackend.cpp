@@ -9,20 +9,23 @@ ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& cl
                          const Translator& translator)
     : tool_(tool), starter_(starter), clock_(clock), translator_(translator) {}
 
-VPNReading ToolBackend::read() {
+void ToolBackend::readInto(VPNReading& reading) {
     const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
-    VPNReading reading;
+    reading.unreachable = run.failure;
     if (run.failure) {
-        reading.unreachable = *run.failure;
-        return reading;
+        reading.configurations.clear();
+        return;
     }
     const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
-    reading.configurations.reserve(entries.size());
-    for (const VPNList::Entry& entry : entries) {
-        reading.configurations.push_back(
-            {std::string(entry.id), std::string(entry.name), {}, entry.status, {}});
+    reading.configurations.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        VPNConfiguration& configuration = reading.configurations[i];
+        configuration.id.assign(entries[i].id);
+        configuration.name.assign(entries[i].name);
+        configuration.kind.clear();
+        configuration.status = entries[i].status;
+        configuration.failure.reset();
     }
-    return reading;
 }
 
 VPNDetails ToolBackend::details(const std::string& id) {

@@ -16,7 +16,7 @@ class ToolBackend : public VPNBackend {
     ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock,
                 const Translator& translator);
 
-    VPNReading read() override;
+    void readInto(VPNReading& reading) override;
     VPNDetails details(const std::string& id) override;
     SwitchOutcome start(const std::string& id) override;
     SwitchOutcome stop(const std::string& id) override;

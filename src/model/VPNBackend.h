@@ -68,7 +68,16 @@ class VPNBackend {
   public:
     virtual ~VPNBackend() = default;
 
-    virtual VPNReading read() = 0;
+    // Reads every configuration into `reading`, replacing what it held. The strings and the
+    // list it holds are reused where they can be, so that reading the same configurations
+    // again, as the open menu does every second, allocates next to nothing.
+    virtual void readInto(VPNReading& reading) = 0;
+    // The same into a new reading.
+    VPNReading read() {
+        VPNReading reading;
+        readInto(reading);
+        return reading;
+    }
     virtual VPNDetails details(const std::string& id) = 0;
     // Both return once the back end has taken or refused the request, not when it is done.
     virtual SwitchOutcome start(const std::string& id) = 0;

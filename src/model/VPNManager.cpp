@@ -80,8 +80,9 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
-    VPNReading reading = context_.backend.read();
-    unreachable_ = std::move(reading.unreachable);
+    // The reading is kept from refresh to refresh, so that its strings are reused.
+    context_.backend.readInto(reading_);
+    unreachable_ = reading_.unreachable;
     if (unreachable_) {
         // What is known stays, and nothing is switched on the strength of a failed read.
         if (onChange) onChange();
@@ -89,10 +90,11 @@ void VPNManager::refresh() {
         return;
     }
 
-    Merged merge = merged(std::move(reading.configurations));
+    Merged merge = merged(reading_.configurations);
     services = std::move(merge.services);
-    // Looked at once the reading's configurations are gone, so that a long list costs no
-    // more at its peak.
+    // A monitoring manager reads again within seconds, into this reading; one that a command
+    // drives gives the reading's memory back at once, before looking at the new list.
+    if (!isMonitoring_) reading_ = {};
     if (!merge.asBefore) servicesHaveUniqueIDs_ = haveUniqueIDs(services);
 
     if (pending_) {
@@ -119,7 +121,7 @@ void VPNManager::refresh() {
     if (isMonitoring_) scheduleRefresh(nextInterval());
 }
 
-VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration> configurations) {
+VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurations) {
     // The first service listed under an identifier keeps it, so a configuration keeps its
     // object from refresh to refresh. While the list reads as it did, each configuration's
     // service stands at its own place; from the first difference on it is looked up.
@@ -145,7 +147,7 @@ VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration> configuratio
         std::shared_ptr<VPNService> service;
         if (const auto* existing = serviceFor(fresh.size(), entry.id)) {
             service = *existing;
-            if (service->name != entry.name) service->name = std::move(entry.name);
+            if (service->name != entry.name) service->name = entry.name;
         } else {
             service =
                 std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));

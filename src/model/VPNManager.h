@@ -12,6 +12,7 @@
 
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
+#include "model/VPNBackend.h"
 #include "model/VPNService.h"
 
 namespace keelbar {
@@ -71,8 +72,9 @@ class VPNManager {
         bool asBefore;
     };
     // The services for a new reading, in its order: each configuration's own object, or a
-    // new one for a configuration first read now, its status applied.
-    Merged merged(std::vector<VPNConfiguration> configurations);
+    // new one for a configuration first read now, its status applied. Only a new service
+    // takes the strings of its configuration; the others leave them to be read into again.
+    Merged merged(std::vector<VPNConfiguration>& configurations);
     void scheduleRefresh(Seconds after);
     Seconds nextInterval() const;
 
@@ -83,6 +85,8 @@ class VPNManager {
     std::optional<Pending> pending_;
     bool isMonitoring_ = false;
     std::optional<std::string> unreachable_;
+    // The last reading, read into again by the next refresh while monitoring.
+    VPNReading reading_;
     // Whether no two services share an identifier; each then stands for its own.
     bool servicesHaveUniqueIDs_ = true;
 };

@@ -33,6 +33,33 @@ TEST(ToolBackendRead, ARunThatFailedIsNoEmptyList) {
     EXPECT_TRUE(reading.configurations.empty());
 }
 
+TEST(ToolBackendRead, AReadingReadIntoAgainHoldsOnlyTheNewList) {
+    const std::string home = "0A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+    FakePlatform platform;
+    VPNReading reading;
+    reading.configurations = {{"stale", "Old", "openvpn", VPNStatus::connected, "it failed"},
+                              {"stale 2", "Older", "", VPNStatus::connecting, {}},
+                              {"stale 3", "Oldest", "", VPNStatus::connecting, {}}};
+    platform.tool.listOutput =
+        listLine("Disconnected", office, "Office") + listLine("Connected", home, "Home");
+    platform.backend.readInto(reading);
+    EXPECT_EQ(reading.configurations,
+              (std::vector<VPNConfiguration>{{office, "Office", "", VPNStatus::disconnected, {}},
+                                             {home, "Home", "", VPNStatus::connected, {}}}));
+
+    platform.tool.failure = "the tool could not be run";
+    platform.backend.readInto(reading);
+    EXPECT_EQ(reading.unreachable, "the tool could not be run");
+    EXPECT_TRUE(reading.configurations.empty());
+
+    platform.tool.failure.reset();
+    platform.tool.listOutput = listLine("Connecting", home, "Home");
+    platform.backend.readInto(reading);
+    EXPECT_FALSE(reading.unreachable);
+    EXPECT_EQ(reading.configurations,
+              (std::vector<VPNConfiguration>{{home, "Home", "", VPNStatus::connecting, {}}}));
+}
+
 TEST(ToolBackendDetails, TurnsTheUptimeConnectTimeIntoAWallClockTime) {
     FakePlatform platform;
     platform.clock.uptimeSeconds = 160.0;

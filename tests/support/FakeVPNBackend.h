@@ -12,9 +12,9 @@ namespace keelbar::testing {
 
 class FakeVPNBackend : public VPNBackend {
   public:
-    VPNReading read() override {
+    void readInto(VPNReading& into) override {
         ++reads;
-        return reading;
+        into = reading;
     }
     VPNDetails details(const std::string& id) override {
         const auto found = detailsOf.find(id);

@@ -41,11 +41,11 @@ void NetworkManagerBackend::awaitFirstLoad() {
     if (!waited_.exchange(true)) cache_.waitUntilSettled(firstReadWait_);
 }
 
-VPNReading NetworkManagerBackend::read() {
+void NetworkManagerBackend::readInto(VPNReading& reading) {
     awaitFirstLoad();
     // A NetworkManager that does not answer leaves the cache as last known.
     if (synchronous_) ask({NMSwitchRequest::Kind::sync, {}, {}}, callTimeout_ + Seconds(0.5));
-    return cache_.reading();
+    reading = cache_.reading();
 }
 
 std::optional<std::optional<std::string>> NetworkManagerBackend::ask(NMSwitchRequest request,

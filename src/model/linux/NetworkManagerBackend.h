@@ -61,7 +61,7 @@ class NetworkManagerBackend : public VPNBackend {
     NetworkManagerBackend(const NetworkManagerBackend&) = delete;
     NetworkManagerBackend& operator=(const NetworkManagerBackend&) = delete;
 
-    VPNReading read() override;
+    void readInto(VPNReading& reading) override;
     VPNDetails details(const std::string& id) override;
     SwitchOutcome start(const std::string& id) override;
     SwitchOutcome stop(const std::string& id) override;
