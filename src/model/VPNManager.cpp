@@ -80,7 +80,6 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
-    // The reading is kept from refresh to refresh, so that its strings are reused.
     context_.backend.readInto(reading_);
     unreachable_ = reading_.unreachable;
     if (unreachable_) {
