@@ -15,6 +15,15 @@ needs_tools() {
     done
 }
 
+# The 1-minute, 5-minute and 15-minute load, as the figures are told beside it.
+load() { uptime | sed 's/.*load average: //'; }
+
+# The median of hyperfine's command number INDEX in its JSON export FILE, in ms.
+median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' "$1"; }
+
+# A over B, to two places.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
 # Makes $work, a temporary folder named after NAME and removed at exit, and points HOME, the
 # XDG folders and the stand-in's state into it.
 private_folders() {

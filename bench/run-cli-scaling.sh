@@ -29,7 +29,6 @@ needs_tools hyperfine jq /usr/bin/time
 private_folders cli-scaling
 export KEELBAR_BACKEND=tool KEELBAR_SCUTIL="$standin"
 
-load() { uptime | sed 's/.*load average: //'; }
 
 # The identifier of configuration $1.
 identifier() { printf '%08X-1D2F-4A5B-9C8D-%012X' "$1" "$1"; }
@@ -47,8 +46,6 @@ write_state() {
 }
 
 # Milliseconds, to three places, of the median of command $2 (from 0) in hyperfine's $1.
-median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 summary=$work/summary.txt
 for n in 1 10 100 1000 10000; do

@@ -24,7 +24,6 @@ needs_tools jq
 private_folders figures
 export TMPDIR="$work"
 
-load() { uptime | sed 's/.*load average: //'; }
 
 # Runs one benchmark program, its medians into $work/NAME.json.
 run() {
@@ -46,7 +45,8 @@ median() {
             (.[$field] * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1e6}[.time_unit]))
          else .[$field] end)' "$work/$1.json" | head -n 1
 }
-ratio() { printf '%.3f' "$(echo "scale=6; $1 / $2" | bc)"; }
+# EXPRESSION over B, to three places (bc works out the expression).
+quotient() { printf '%.3f' "$(echo "scale=6; $1 / $2" | bc)"; }
 us() { printf '%.1f us' "$1"; }
 
 "$here/run-list-bench.sh" "$build" 500 | tee "$work/list.txt" | grep -E '^==|x the tool'
@@ -67,8 +67,8 @@ fork0=$(median keelbar_spawn_bench forkAndExec/heldMB:0/real_time real_time)
 echo
 echo "== medians of $repetitions repetitions"
 echo "tool run (wall): $(us "$tool_wall"); its CPU: $(us "$tool_cpu"); refresh with the tool (wall): $(us "$refresh_wall")"
-echo "own work per refresh (CPU): $(us "$own_cpu") = $(ratio "100 * $own_cpu" "$tool_wall") % of the tool's run (wall), $(ratio "100 * $own_cpu" "$tool_cpu") % of its CPU  (load $(cat "$work/keelbar_refresh_bench.load"))"
-echo "posix_spawn from 200 MB: $(us "$spawn"), fork+exec: $(us "$fork"), ratio $(ratio "$spawn" "$fork"); from 0 MB: $(us "$spawn0") and $(us "$fork0")  (load $(cat "$work/keelbar_spawn_bench.load"))"
+echo "own work per refresh (CPU): $(us "$own_cpu") = $(quotient "100 * $own_cpu" "$tool_wall") % of the tool's run (wall), $(quotient "100 * $own_cpu" "$tool_cpu") % of its CPU  (load $(cat "$work/keelbar_refresh_bench.load"))"
+echo "posix_spawn from 200 MB: $(us "$spawn"), fork+exec: $(us "$fork"), ratio $(quotient "$spawn" "$fork"); from 0 MB: $(us "$spawn0") and $(us "$fork0")  (load $(cat "$work/keelbar_spawn_bench.load"))"
 echo "parse 1 000 list lines: $(us "$(median keelbar_parse_bench parseList/1000 cpu_time)")  (load $(cat "$work/keelbar_parse_bench.load"))"
 echo "refresh 1 000 configurations (own work): $(us "$(median keelbar_refresh_bench refreshManyConfigurations/1000 cpu_time)")"
 for n in 3 100 300 1000; do

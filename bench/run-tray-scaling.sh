@@ -108,9 +108,9 @@ measure() {
 }
 
 printf 'program\tconfigurations\tclick to menu, median ms\tslowest ms\tmenu open CPU %%\tidle CPU before %%\tidle CPU after 20 openings %%\tRSS idle MB\tRSS menu open MB\n'
-echo "(load $(uptime | sed 's/.*load average: //'))"
+echo "(load $(load))"
 measure minimal "$minimal" 3
 for count in $counts; do
     measure keelbar "$keelbar" "$count"
-    echo "(load $(uptime | sed 's/.*load average: //'))"
+    echo "(load $(load))"
 done

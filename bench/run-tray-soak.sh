@@ -24,8 +24,8 @@ idle_seconds=${2:-300}
 soak_seconds=${3:-300}
 keelbar=$build/bin/keelbar
 standin=$build/libexec/keelbar/scutil-standin
-[ -x "$keelbar" ] && [ -x "$standin" ] || { echo "no keelbar or stand-in in $build"; exit 1; }
 . "$(dirname "$0")/bench-session.sh"
+needs_programs "$keelbar" "$standin"
 needs_tools Xvfb trayer xdotool xwininfo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keelbar-soak.XXXXXX")

@@ -23,6 +23,8 @@ workroot=${TMPDIR:-/tmp}/keelbar-nm-cli-scaling
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$keelbar" ] || { echo "no executable at $keelbar"; exit 1; }
 
+# shellcheck source=../bench-session.sh
+. "$here/../bench-session.sh"
 # shellcheck source=../../tests/nm-e2e/nm-sandbox.sh
 . "$here/../../tests/nm-e2e/nm-sandbox.sh"
 for tool in nmcli hyperfine jq; do
@@ -35,9 +37,6 @@ wait_for 30 lists 2 || { echo "keelbar never listed the two VPNs"; exit 1; }
 in_client nmcli connection delete uuid 0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0 >/dev/null ||
     { echo "could not delete the second profile"; exit 1; }
 
-load() { uptime | sed 's/.*load average: //'; }
-median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Takes the profile $1 (a UUID) down, if it is up, and waits until its tunnel is gone.
 take_down() {
     in_client nmcli --wait 30 connection down uuid "$1" >/dev/null 2>&1

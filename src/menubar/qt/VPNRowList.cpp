@@ -42,12 +42,7 @@ void VPNRowList::refresh() {
     const int before = contentHeight();
     computeTops();
     if (contentHeight() != before) {
-        const int shown = std::min(contentHeight(), maximumHeight_);
-        if (shown != viewportHeight_) {
-            viewportHeight_ = shown;
-            setFixedHeight(shown);
-            sizeChanged();
-        }
+        fitViewport();
         updateScrollRange();
     }
     for (const auto& [index, row] : bound_) {
@@ -68,13 +63,7 @@ void VPNRowList::release() {
 
 void VPNRowList::setMaximumHeight(int height, bool layOut) {
     maximumHeight_ = std::max(RowAppearance::compactHeight, height);
-    const int shown = std::min(contentHeight(), maximumHeight_);
-    if (shown != viewportHeight_) {
-        viewportHeight_ = shown;
-        setFixedHeight(shown);
-        updateScrollRange();
-        sizeChanged();
-    }
+    fitViewport();
     if (layOut) layOutRows();
 }
 
@@ -126,6 +115,15 @@ void VPNRowList::computeTops() {
         top += rowHeight(*services_[i]);
     }
     tops_.back() = top;
+}
+
+void VPNRowList::fitViewport() {
+    const int shown = std::min(contentHeight(), maximumHeight_);
+    if (shown == viewportHeight_) return;
+    viewportHeight_ = shown;
+    setFixedHeight(shown);
+    updateScrollRange();
+    sizeChanged();
 }
 
 void VPNRowList::updateScrollRange() {

@@ -59,6 +59,9 @@ class VPNRowList : public QAbstractScrollArea {
     // Binds a row widget to each service on screen and moves it into place.
     void layOutRows();
     void computeTops();
+    // Makes the view as tall as the rows, at most the maximum height, and tells the menu when
+    // that changed its size.
+    void fitViewport();
     void updateScrollRange();
     void highlightRowAt(const QPoint& viewportPosition);
     // Tells the menu the list's size changed.
