@@ -67,7 +67,7 @@ HostServices::HostServices(Mode mode)
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
                             std::getenv("KEELBAR_SCUTIL"), *translator_)),
-      lock_(paths_.switchLock()) {
+      lock_(paths_.switchLock(), *translator_, clock_) {
     if (mode == Mode::menuBar) {
         loginItem_ = std::make_unique<XdgAutostartLoginItem>(
             paths_.autostartEntry(), autostartProgramFor(paths_.executable),
