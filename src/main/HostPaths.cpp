@@ -28,7 +28,8 @@ fs::path xdgFolder(const char* variable, const fs::path& home, const char* fallb
 }  // namespace
 
 fs::path HostPaths::switchLock() const {
-    return under(runtimeDir.empty() ? stateHome : runtimeDir, "keelbar/switch.lock");
+    // No fallback: a lock elsewhere would not exclude the processes that lock it here.
+    return under(runtimeDir, "keelbar/switch.lock");
 }
 
 fs::path HostPaths::connectTimes() const {

@@ -26,8 +26,8 @@ struct HostPaths {
     // $XDG_RUNTIME_DIR: private to the user, gone at logout.
     std::filesystem::path runtimeDir;
 
-    // The lock one switch decision holds across processes: in the runtime folder, else in
-    // the state folder.
+    // The lock one switch decision holds across processes: in the runtime folder, and not
+    // known without one, for every process of the user must take the same lock.
     std::filesystem::path switchLock() const;
     // When each connection this user's Keelbar saw come up was connected.
     std::filesystem::path connectTimes() const;

@@ -1,6 +1,7 @@
 // Where the user's folders and Keelbar's files are, by the XDG base-directory rules: set and
-// absolute values win, relative or empty ones fall back to the home folder, and without an
-// absolute home folder nothing is known.
+// absolute values win, relative or empty ones fall back to the home folder, except for the
+// switch lock, which is in the runtime folder or nowhere; without an absolute home folder
+// nothing else is known.
 
 #include "main/HostPaths.h"
 
@@ -17,11 +18,13 @@ struct FolderCase {
     const char* name;
     const char* variable;
     const char* home;
-    // The switch lock's file when the variable is the runtime folder, else Keelbar's file in
-    // the folder the variable names.
+    // Keelbar's file in the folder the variable names.
     const char* connectTimes;
     const char* autostartEntry;
+    // When the variable is the runtime folder: the switch lock's file, and the folder of the
+    // single instance's socket and lock.
     const char* switchLock;
+    const char* instanceFolder;
 };
 
 class XdgFolders : public ::testing::TestWithParam<FolderCase> {};
@@ -40,8 +43,7 @@ TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
     runtime.xdgRuntimeDir = c.variable;
     const HostPaths inRuntime = resolveHostPaths(runtime, {});
     EXPECT_EQ(inRuntime.switchLock(), fs::path(c.switchLock));
-    // The single instance's socket and lock live beside the switch lock.
-    const fs::path folder = fs::path(c.switchLock).parent_path();
+    const fs::path folder(c.instanceFolder);
     EXPECT_EQ(inRuntime.instanceSocket(), folder.empty() ? fs::path() : folder / "instance.socket");
     EXPECT_EQ(inRuntime.instanceLock(), folder.empty() ? fs::path() : folder / "instance.lock");
 }
@@ -50,23 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
     HostPaths, XdgFolders,
     ::testing::Values(
         FolderCase{"Absolute", "/x/dir", "/home/u", "/x/dir/keelbar/connect-times",
-                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock",
+                   "/x/dir/keelbar"},
         FolderCase{"AbsoluteWithoutHome", "/x/dir", nullptr, "/x/dir/keelbar/connect-times",
-                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock",
+                   "/x/dir/keelbar"},
         FolderCase{"TrailingSlashes", "/x/dir//", "/home/u/", "/x/dir/keelbar/connect-times",
-                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock"},
+                   "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock",
+                   "/x/dir/keelbar"},
+        // Without a runtime folder the switch lock has no place: one in the state folder
+        // would not exclude the processes that have a runtime folder.
         FolderCase{"Relative", "x/dir", "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop",
-                   "/home/u/.local/state/keelbar/switch.lock"},
+                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
         FolderCase{"Empty", "", "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop",
-                   "/home/u/.local/state/keelbar/switch.lock"},
+                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
         FolderCase{"Unset", nullptr, "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop",
-                   "/home/u/.local/state/keelbar/switch.lock"},
-        FolderCase{"RelativeWithoutHome", "x/dir", nullptr, "", "", ""},
-        FolderCase{"NeitherSet", nullptr, nullptr, "", "", ""},
-        FolderCase{"HomeRelative", nullptr, "home/u", "", "", ""}),
+                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
+        FolderCase{"RelativeWithoutHome", "x/dir", nullptr, "", "", "", ""},
+        FolderCase{"NeitherSet", nullptr, nullptr, "", "", "", ""},
+        FolderCase{"HomeRelative", nullptr, "home/u", "", "", "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HostPaths, KnowTheHomeDataAndTrashFolders) {
