@@ -26,6 +26,7 @@
 #include "menubar/qt/XEmbedTrayIcon.h"
 #include "model/ToolBackend.h"
 #include "model/posix/SystemClock.h"
+#include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
 
 namespace {
@@ -42,7 +43,7 @@ class LaunchedMenu {
         settings_.setBoolean(keelbar::Preferences::welcomedKey, true);
         delegate_ = std::make_unique<keelbar::AppDelegate>(
             keelbar::MenuBarContext{{backend_, clock_},
-                                    {loop_, changes_, host_.switchLock()},
+                                    {loop_, changes_, switchLock_},
                                     settings_,
                                     host_.loginItem(),
                                     installer_,
@@ -66,7 +67,8 @@ class LaunchedMenu {
     keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar};
     keelbar::ToolBackend backend_{tool_, starter_, clock_, host_.translator()};
     keelbar::QtEventLoop loop_;
-    keelbar::QtNetworkChangeSource changes_{backend_};
+    keelbar::QtNetworkChangeSource changes_;
+    keelbar::ThreadedSwitchLock switchLock_{host_.switchLock(), loop_, keelbar::Seconds(60)};
     keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;

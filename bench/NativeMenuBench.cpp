@@ -25,10 +25,8 @@ using keelbar::VPNService;
 class StillBackend : public keelbar::VPNBackend {
   public:
     void readInto(keelbar::VPNReading& reading) override { reading = {}; }
-    keelbar::VPNDetails details(const std::string&) override { return {}; }
     keelbar::SwitchOutcome start(const std::string&) override { return {}; }
     keelbar::SwitchOutcome stop(const std::string&) override { return {}; }
-    bool reportsChanges() const override { return false; }
     void waitForChange(keelbar::Seconds) override {}
     void setChangeHandler(std::function<void()>) override {}
 };

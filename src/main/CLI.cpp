@@ -1,7 +1,7 @@
 #include "main/CLI.h"
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
 
 #include "model/VPNManager.h"
 
@@ -11,6 +11,8 @@ namespace {
 
 constexpr Seconds deadlineAfter{60.0};
 constexpr Seconds pollInterval{0.5};
+// How long a command out of time waits for the lock to call its start off.
+constexpr Seconds callOffWait{2.0};
 
 void writeListing(const VPNManager& manager, std::ostream& out) {
     // Scripts parse the listing: its status words are the same in every language.
@@ -81,6 +83,81 @@ bool targetHolds(const VPNService& service, bool on) {
     return service.status == VPNStatus::disconnected && !service.isWaiting;
 }
 
+bool isUp(const VPNService& service) {
+    return service.status == VPNStatus::connected || service.status == VPNStatus::connecting;
+}
+
+// Holds the switch lock from when it was taken until it is let go or the scope ends.
+class HeldLock {
+  public:
+    explicit HeldLock(SwitchLock& lock) : lock_(lock) {}
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    // Takes the lock within `atMost`; none once held, else why not.
+    std::optional<std::string> take(Seconds atMost) {
+        auto failure = lock_.lock(atMost);
+        held_ = !failure;
+        return failure;
+    }
+    void release() {
+        if (held_) lock_.unlock();
+        held_ = false;
+    }
+
+  private:
+    SwitchLock& lock_;
+    bool held_ = false;
+};
+
+// Why a switch that did not end as asked did not, on one line: what the back end reported,
+// or what this command saw.
+std::string whyNot(const VPNManager& manager, const VPNService& service, bool on, bool sawUnderWay,
+                   bool timedOut, const SwitchOutcome& calledOff, const Translator& translator) {
+    if (service.failure && !(on && timedOut)) {
+        return on ? translator.translate(
+                        // TRANSLATORS: %1 is the VPN's name, %2 the reason the back end gave.
+                        "keelbar: couldn’t connect \"%1\": %2", {service.name, *service.failure})
+                  : translator.translate("keelbar: couldn’t disconnect \"%1\": %2",
+                                         {service.name, *service.failure});
+    }
+    if (on && !timedOut) {
+        for (const auto& other : manager.services) {
+            if (other.get() != &service && isUp(*other)) {
+                return translator.translate(
+                    // TRANSLATORS: %1 and %2 are VPN names.
+                    "keelbar: \"%1\" was switched off by another switch to \"%2\"",
+                    {service.name, other->name});
+            }
+        }
+        if (sawUnderWay) {
+            return translator.translate(
+                "keelbar: couldn’t connect \"%1\": it was reported disconnected after the start, "
+                "with no reason given",
+                {service.name});
+        }
+    }
+    if (on) {
+        if (calledOff.confirmed) {
+            return translator.translate(
+                "keelbar: \"%1\" did not connect within 60 s; the attempt was called off",
+                {service.name});
+        }
+        if (calledOff.refusal) {
+            return translator.translate(
+                // TRANSLATORS: %2 is why the attempt could not be called off.
+                "keelbar: \"%1\" did not connect within 60 s, and the attempt could not be "
+                "called off (%2); it may still come up",
+                {service.name, *calledOff.refusal});
+        }
+        return translator.translate(
+            "keelbar: \"%1\" did not connect within 60 s; it may still come up", {service.name});
+    }
+    return translator.translate("keelbar: \"%1\" did not disconnect within 60 s; it reads %2",
+                                {service.name, service.statusText(translator)});
+}
+
 }  // namespace
 
 bool isCommand(std::string_view word) {
@@ -101,7 +178,13 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
 
     const std::string query = joined(arguments);
-    std::unique_lock held(lock);
+    const TimePoint deadline = context.clock.now() + deadlineAfter;
+    const auto left = [&] { return std::max(Seconds(0), Seconds(deadline - context.clock.now())); };
+    HeldLock held(lock);
+    if (const auto failure = held.take(deadlineAfter)) {
+        err << "keelbar: " << *failure << '\n';
+        return failed;
+    }
     manager.refresh();
     if (const auto& reason = manager.unreachable()) {
         writeUnreachable(*reason, err);
@@ -119,42 +202,60 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
 
     const bool on = command == "--connect" || (command == "--toggle" && !service->isActive());
+    bool sawUnderWay = false;
+    bool timedOut = false;
+    SwitchOutcome calledOff;
     // Switching on one that is up still stops the others: one VPN at a time.
     if (!targetHolds(*service, on) || (on && !manager.othersUp(*service).empty())) {
         manager.setActive(service, on);
-        held.unlock();
-        const TimePoint deadline = context.clock.now() + deadlineAfter;
+        held.release();
         for (;;) {
             if (manager.unreachable()) break;
-            if (on && (service->status == VPNStatus::connected || service->lastAttemptFailed))
+            if (on && service->status == VPNStatus::connecting) sawUnderWay = true;
+            if (on && (service->status == VPNStatus::connected || service->lastAttemptFailed)) {
                 break;
+            }
+            // Down again after it was under way, or taken down by another switch: the outcome.
+            if (on && sawUnderWay && !service->isWaiting &&
+                (service->status == VPNStatus::disconnected ||
+                 service->status == VPNStatus::disconnecting)) {
+                break;
+            }
             if (!on && (targetHolds(*service, on) || service->failure)) break;
-            const TimePoint now = context.clock.now();
-            if (!(now < deadline)) break;
-            context.backend.waitForChange(std::min(pollInterval, Seconds(deadline - now)));
-            held.lock();
+            if (left() <= Seconds(0)) {
+                timedOut = true;
+                break;
+            }
+            context.backend.waitForChange(std::min(pollInterval, left()));
+            if (const auto failure = held.take(left())) {
+                writeListing(manager, out);
+                err << "keelbar: " << *failure << '\n';
+                return failed;
+            }
             manager.refresh();
-            held.unlock();
+            held.release();
             // The service is looked up again, so that no object the manager let go of can
             // hide the outcome.
             if (auto again = manager.serviceWithID(service->id())) service = std::move(again);
         }
     }
-    if (held.owns_lock()) held.unlock();
-    writeListing(manager, out);
+    if (timedOut && on && !manager.unreachable() && !held.take(callOffWait)) {
+        // A start this command made is called off, so that nothing comes up after the
+        // failure was told.
+        calledOff = manager.callOff(service);
+        manager.refresh();
+        if (auto again = manager.serviceWithID(service->id())) service = std::move(again);
+    }
+    held.release();
+    // Nothing is listed of a back end that cannot be read.
     if (const auto& reason = manager.unreachable()) {
         writeUnreachable(*reason, err);
         return unreachable;
     }
-    if (service->failure) {
-        err << (on ? translator.translate(
-                         // TRANSLATORS: %1 is the VPN's name, %2 the reason the back end gave.
-                         "keelbar: couldn’t connect \"%1\": %2", {service->name, *service->failure})
-                   : translator.translate("keelbar: couldn’t disconnect \"%1\": %2",
-                                          {service->name, *service->failure}))
-            << '\n';
-    }
-    return targetHolds(*service, on) ? succeeded : failed;
+    writeListing(manager, out);
+    if (targetHolds(*service, on)) return succeeded;
+    err << whyNot(manager, *service, on, sawUnderWay, timedOut, calledOff, translator) << '\n';
+    return failed;
 }
 
 }  // namespace keelbar::CLI

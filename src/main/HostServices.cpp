@@ -27,10 +27,8 @@ class MisconfiguredBackend : public VPNBackend {
   public:
     explicit MisconfiguredBackend(std::string problem) : problem_(std::move(problem)) {}
     void readInto(VPNReading& reading) override { reading = {{}, problem_}; }
-    VPNDetails details(const std::string&) override { return {}; }
     SwitchOutcome start(const std::string&) override { return SwitchOutcome::refused(problem_); }
     SwitchOutcome stop(const std::string&) override { return SwitchOutcome::refused(problem_); }
-    bool reportsChanges() const override { return false; }
     void waitForChange(Seconds) override {}
     void setChangeHandler(std::function<void()>) override {}
 

@@ -1,16 +1,17 @@
 #pragma once
 // What a monitoring VPNManager works through beyond its services: the main event loop, the
-// network-change notifications, and the switch lock it shares with other processes.
+// network-change notifications, and the switch lock it shares with other processes, taken
+// without waiting on the main thread.
 
 #include <functional>
 
+#include "model/DeferredSwitchLock.h"
 #include "model/EventLoop.h"
-#include "model/SwitchLock.h"
 
 namespace keelbar {
 
 // Tells of changes to the host's network state (interfaces, IPv4 addresses and routes), in
-// whatever terms the host watches them.
+// whatever terms the host watches them. The back end's own news reaches the manager directly.
 class NetworkChangeSource {
   public:
     virtual ~NetworkChangeSource() = default;
@@ -25,7 +26,7 @@ class NetworkChangeSource {
 struct MonitorContext {
     EventLoop& loop;
     NetworkChangeSource& changes;
-    SwitchLock& switchLock;
+    DeferredSwitchLock& switchLock;
 };
 
 }  // namespace keelbar

@@ -5,6 +5,17 @@
 
 namespace keelbar {
 
+namespace {
+
+// What the program asked for is believed over the tool's list for this long.
+constexpr Seconds requestLifetime{3.0};
+
+bool isUp(VPNStatus status) {
+    return status == VPNStatus::connected || status == VPNStatus::connecting;
+}
+
+}  // namespace
+
 ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock,
                          const Translator& translator)
     : tool_(tool), starter_(starter), clock_(clock), translator_(translator) {}
@@ -17,6 +28,13 @@ void ToolBackend::readInto(VPNReading& reading) {
         return;
     }
     const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+    // Now is read once, and only when a request's age or a connection's start needs it: a
+    // list of many configurations is read without looking at the clock for each.
+    std::optional<TimePoint> now;
+    const auto currentTime = [&] {
+        if (!now) now = clock_.now();
+        return *now;
+    };
     reading.configurations.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         VPNConfiguration& configuration = reading.configurations[i];
@@ -24,35 +42,100 @@ void ToolBackend::readInto(VPNReading& reading) {
         configuration.name.assign(entries[i].name);
         configuration.kind.clear();
         configuration.status = entries[i].status;
+        if (!requests_.empty()) {
+            configuration.status =
+                believed(configuration.id, configuration.name, configuration.status, currentTime());
+        }
         configuration.failure.reset();
+        if (!failures_.empty()) {
+            if (const auto failed = failures_.find(configuration.id); failed != failures_.end()) {
+                configuration.failure = failed->second;
+            }
+        }
+        if (configuration.status == VPNStatus::connected) {
+            addDetails(configuration, currentTime());
+        } else {
+            configuration.address.reset();
+            configuration.connectedSince.reset();
+            if (!details_.empty()) details_.erase(configuration.id);
+        }
     }
 }
 
-VPNDetails ToolBackend::details(const std::string& id) {
-    const ToolRun run = SCUtil::run(tool_, {"--nc", "status", id});
-    VPNDetails details;
-    details.address = VPNList::parseAddress(run.output);
-    if (const auto connectTime = VPNList::parseConnectTime(run.output)) {
-        // The tool counts on the uptime clock; the difference to its now is the connection's
-        // age, whatever the wall clock did meanwhile.
-        const TimePoint now = clock_.now();
-        const double uptime = clock_.uptime();
-        details.connectedSince = now + Seconds(*connectTime - uptime);
+VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, VPNStatus read,
+                                TimePoint now) {
+    const auto request = requests_.find(id);
+    if (request == requests_.end()) return read;
+    const VPNStatus target = request->second.target;
+    const bool fresh = now - request->second.at < requestLifetime;
+    if (target == read) {
+        requests_.erase(request);
+        return read;
     }
-    return details;
+    if (target == VPNStatus::disconnected && isUp(read)) {
+        if (fresh) return VPNStatus::disconnecting;
+        // Past the window the tool's word holds: a VPN that ignored the stop shows as it is.
+        requests_.erase(request);
+        return read;
+    }
+    if (target == VPNStatus::connected &&
+        (read == VPNStatus::disconnected || read == VPNStatus::invalid)) {
+        if (fresh) return VPNStatus::connecting;
+        requests_.erase(request);
+        failures_[id] = translator_.translate(
+            // TRANSLATORS: %1 is the VPN's name.
+            "the tool reported %1 as disconnected after the start", {name});
+        return read;
+    }
+    // Under way (connecting after a start, disconnecting after a stop): the tool reports it.
+    return read;
+}
+
+void ToolBackend::addDetails(VPNConfiguration& configuration, TimePoint now) {
+    auto known = details_.find(configuration.id);
+    if (known == details_.end() || !known->second.address) {
+        const ToolRun run = SCUtil::run(tool_, {"--nc", "status", configuration.id});
+        Details read;
+        read.address = VPNList::parseAddress(run.output);
+        if (const auto connectTime = VPNList::parseConnectTime(run.output)) {
+            // The tool counts on the uptime clock; the difference to its now is the
+            // connection's age, whatever the wall clock did meanwhile.
+            read.connectedSince = now + Seconds(*connectTime - clock_.uptime());
+        } else if (known != details_.end()) {
+            read.connectedSince = known->second.connectedSince;
+        } else {
+            // A connection whose start the tool does not give counts from when it was seen up.
+            read.connectedSince = now;
+        }
+        known = details_.insert_or_assign(configuration.id, std::move(read)).first;
+    }
+    configuration.address = known->second.address;
+    configuration.connectedSince = known->second.connectedSince;
 }
 
 SwitchOutcome ToolBackend::start(const std::string& id) {
-    if (starter_.start(id)) return SwitchOutcome::acceptedOutcome();
-    return SwitchOutcome::refused(
-        translator_.translate("the system refused to start the connection"));
+    failures_.erase(id);
+    if (!starter_.start(id)) {
+        requests_.erase(id);
+        std::string why = translator_.translate("the system refused to start the connection");
+        failures_[id] = why;
+        return SwitchOutcome::refused(std::move(why));
+    }
+    requests_.insert_or_assign(id, Request{VPNStatus::connected, clock_.now()});
+    return SwitchOutcome::acceptedOutcome();
 }
 
 SwitchOutcome ToolBackend::stop(const std::string& id) {
+    failures_.erase(id);
     // The tool's answer to a stop is not looked at: the next list tells how it went. Only a
     // tool that could not be run at all refuses.
     const ToolRun run = SCUtil::run(tool_, {"--nc", "stop", id});
-    if (run.failure) return SwitchOutcome::refused(*run.failure);
+    if (run.failure) {
+        failures_[id] = *run.failure;
+        return SwitchOutcome::refused(*run.failure);
+    }
+    requests_.insert_or_assign(id, Request{VPNStatus::disconnected, clock_.now()});
+    details_.erase(id);
     return SwitchOutcome::acceptedOutcome();
 }
 

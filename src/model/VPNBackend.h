@@ -29,9 +29,16 @@ struct VPNConfiguration {
     std::string name;
     // What kind of VPN it is, in the back end's words ("openvpn", "wireguard", "IPSec", …).
     std::string kind;
+    // As the back end reports it. A switch the back end has taken but not yet answered reads
+    // as connecting or disconnecting.
     VPNStatus status = VPNStatus::invalid;
+    // While connected: the first IPv4 address, dotted.
+    std::optional<std::string> address;
+    // While connected: when the connection began, if the back end knows.
+    std::optional<TimePoint> connectedSince;
     // Why the last switch of this configuration failed, when the back end knows for certain
-    // that it did (a refused or failed activation, a refused stop); cleared by the next switch.
+    // that it did (a refused or failed activation, a refused stop, a start that the tool
+    // reported undone); cleared by the next switch.
     std::optional<std::string> failure;
 
     bool operator==(const VPNConfiguration&) const = default;
@@ -45,25 +52,22 @@ struct VPNReading {
     std::optional<std::string> unreachable;
 };
 
-// What one connected configuration adds to its status.
-struct VPNDetails {
-    // The first IPv4 address, dotted.
-    std::optional<std::string> address;
-    // When the connection began, if the back end knows.
-    std::optional<TimePoint> connectedSince;
-
-    bool operator==(const VPNDetails&) const = default;
-};
-
 // The answer to a switch: taken, or refused with the back end's reason.
 struct SwitchOutcome {
     std::optional<std::string> refusal;
+    // The system answered that it carried the switch out, rather than the back end only
+    // passing it on.
+    bool confirmed = false;
 
     bool accepted() const { return !refusal; }
     static SwitchOutcome acceptedOutcome() { return {}; }
+    static SwitchOutcome confirmedOutcome() { return {std::nullopt, true}; }
     static SwitchOutcome refused(std::string reason) { return {std::move(reason)}; }
 };
 
+// Every reading is the back end's report, and the model shows it as it is. A back end that
+// cannot confirm a switch (the network tool) keeps the switch it was asked for in its own
+// readings for a few seconds, and says when a start did not take.
 class VPNBackend {
   public:
     virtual ~VPNBackend() = default;
@@ -78,16 +82,10 @@ class VPNBackend {
         readInto(reading);
         return reading;
     }
-    virtual VPNDetails details(const std::string& id) = 0;
     // Both return once the back end has taken or refused the request, not when it is done.
     virtual SwitchOutcome start(const std::string& id) = 0;
     virtual SwitchOutcome stop(const std::string& id) = 0;
 
-    // Whether the back end tells of changes and of failed switches as they happen, and knows
-    // whether it knows when a connection began. One that does not is polled, a switch it
-    // does not confirm is believed for a few seconds, and a connection whose start it does
-    // not give counts from when it was first seen up.
-    virtual bool reportsChanges() const = 0;
     // Blocks the calling thread until the back end has news or `atMost` has passed; a back
     // end that does not report changes simply waits.
     virtual void waitForChange(Seconds atMost) = 0;

@@ -1,8 +1,10 @@
 #include "model/VPNManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 #include "model/CaseInsensitive.h"
 
@@ -21,24 +23,6 @@ constexpr Seconds afterSwitch{0.5};
 bool isUp(const VPNService& service) {
     return service.status != VPNStatus::disconnected && service.status != VPNStatus::invalid;
 }
-
-// Holds the switch lock of a monitoring manager for one decision; a manager that does not
-// monitor is driven by a caller that holds it.
-class DecisionLock {
-  public:
-    explicit DecisionLock(const std::optional<MonitorContext>& monitor)
-        : lock_(monitor ? &monitor->switchLock : nullptr) {
-        if (lock_) lock_->lock();
-    }
-    ~DecisionLock() {
-        if (lock_) lock_->unlock();
-    }
-    DecisionLock(const DecisionLock&) = delete;
-    DecisionLock& operator=(const DecisionLock&) = delete;
-
-  private:
-    SwitchLock* lock_;
-};
 
 // Whether no two of `services` share an identifier. The identifiers' hashes are sorted, and
 // only those whose hashes meet are compared as text: a set of them would cost a node each.
@@ -65,12 +49,22 @@ bool haveUniqueIDs(const std::vector<std::shared_ptr<VPNService>>& services) {
 
 }  // namespace
 
+struct VPNManager::Relay {
+    // Main thread only; cleared when the manager goes.
+    VPNManager* manager;
+    std::atomic<bool> posted{false};
+};
+
 VPNManager::VPNManager(ServiceContext context) : context_(context) {}
 
 VPNManager::VPNManager(ServiceContext context, MonitorContext monitor)
     : context_(context), monitor_(monitor) {}
 
 VPNManager::~VPNManager() {
+    if (relay_) {
+        relay_->manager = nullptr;
+        context_.backend.setChangeHandler(nullptr);
+    }
     if (monitor_ && timer_) monitor_->loop.cancel(*timer_);
 }
 
@@ -80,44 +74,157 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
+    if (read() && (pendingIsDue() || !intents_.empty())) {
+        if (monitor_) {
+            requestDecision();
+        } else {
+            decide();
+        }
+    }
+    announce(nextInterval());
+}
+
+bool VPNManager::read() {
     context_.backend.readInto(reading_);
     unreachable_ = reading_.unreachable;
     if (unreachable_) {
-        // What is known stays, and nothing is switched on the strength of a failed read.
-        if (onChange) onChange();
-        if (isMonitoring_) scheduleRefresh(nextInterval());
-        return;
+        // Nothing of the connections is known, and nothing is switched on the strength of a
+        // failed read: the waiting switch-on is called off.
+        for (const auto& service : services) service->forget();
+        pending_.reset();
+        return false;
     }
-
     Merged merge = merged(reading_.configurations);
     services = std::move(merge.services);
     // A monitoring manager reads again within seconds, into this reading; one that a command
     // drives gives the reading's memory back at once, before looking at the new list.
     if (!isMonitoring_) reading_ = {};
     if (!merge.asBefore) servicesHaveUniqueIDs_ = haveUniqueIDs(services);
+    // A switch of a configuration that is gone is dropped.
+    const auto listed = [&](const std::shared_ptr<VPNService>& service) {
+        return serviceWithID(service->id()) == service;
+    };
+    if (pending_ && !listed(pending_->service)) pending_.reset();
+    std::erase_if(intents_, [&](const Intent& intent) { return !listed(intent.service); });
+    return true;
+}
 
-    if (pending_) {
-        const DecisionLock decision(monitor_);
-        // Whatever came up meanwhile, switched on by someone else, is stopped too: one VPN
-        // at a time, whoever asked last.
-        for (VPNService* other : othersUp(*pending_->service)) {
-            if (other->requestedTarget() != VPNStatus::disconnected) other->disconnect();
-        }
-        const bool waitedLongEnough = context_.clock.now() - pending_->since > longestWait;
-        if (othersUp(*pending_->service).empty() || waitedLongEnough) {
-            const auto service = std::move(pending_->service);
-            pending_.reset();
-            // One that came up meanwhile (started by someone else) is not started again.
-            if (service->status == VPNStatus::connected) {
-                service->isWaiting = false;
-            } else {
-                service->connect();
-            }
+void VPNManager::decide() {
+    for (const Intent& intent : std::exchange(intents_, {})) {
+        if (intent.on) {
+            switchOn(intent.service);
+        } else {
+            switchOff(intent.service);
         }
     }
+    if (pending_) settlePending();
+}
 
+void VPNManager::switchOn(const std::shared_ptr<VPNService>& service) {
+    if (pending_ && pending_->service != service) callOffPending();
+    const std::vector<VPNService*> others = othersUp(*service);
+    if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
+        // On its way or up already: only the others go down.
+        pending_.reset();
+        service->isWaiting = false;
+        for (VPNService* other : others) other->disconnect();
+        return;
+    }
+    if (others.empty()) {
+        pending_.reset();
+        service->connect();
+        return;
+    }
+    if (!pending_) pending_ = Pending{service, context_.clock.now(), {}};
+    service->isWaiting = true;
+}
+
+void VPNManager::switchOff(const std::shared_ptr<VPNService>& service) {
+    if (pending_ && pending_->service == service) pending_.reset();
+    service->disconnect();
+}
+
+void VPNManager::settlePending() {
+    Pending& pending = *pending_;
+    // Whatever came up meanwhile, switched on by someone else, is stopped too: one VPN at a
+    // time, whoever asked last. Each is asked once.
+    for (VPNService* other : othersUp(*pending.service)) {
+        if (std::find(pending.stopped.begin(), pending.stopped.end(), other->id()) !=
+            pending.stopped.end()) {
+            continue;
+        }
+        pending.stopped.push_back(other->id());
+        other->disconnect();
+    }
+    const bool waitedLongEnough = context_.clock.now() - pending.since > longestWait;
+    if (!othersUp(*pending.service).empty() && !waitedLongEnough) return;
+    const auto service = std::move(pending.service);
+    pending_.reset();
+    // One that came up meanwhile (started by someone else) is not started again.
+    if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
+        service->isWaiting = false;
+    } else {
+        service->connect();
+    }
+}
+
+bool VPNManager::pendingIsDue() const {
+    if (!pending_) return false;
+    const std::vector<VPNService*> others = othersUp(*pending_->service);
+    if (others.empty()) return true;
+    const auto& stopped = pending_->stopped;
+    const bool unstopped = std::any_of(others.begin(), others.end(), [&](VPNService* other) {
+        return std::find(stopped.begin(), stopped.end(), other->id()) == stopped.end();
+    });
+    return unstopped || context_.clock.now() - pending_->since > longestWait;
+}
+
+void VPNManager::callOffPending() {
+    pending_->service->isWaiting = false;
+    pending_.reset();
+}
+
+void VPNManager::requestDecision() {
+    if (awaitingLock_) return;
+    awaitingLock_ = true;
+    monitor_->switchLock.request(
+        [relay = relay_, lock = &monitor_->switchLock](const std::optional<std::string>& failure) {
+            if (relay && relay->manager) {
+                relay->manager->lockGranted(failure);
+            } else if (!failure) {
+                lock->release();
+            }
+        });
+}
+
+void VPNManager::lockGranted(const std::optional<std::string>& failure) {
+    awaitingLock_ = false;
+    if (failure) {
+        // Nothing is switched without the lock: what was asked for is called off, saying why.
+        for (const Intent& intent : std::exchange(intents_, {})) {
+            intent.service->refuse(intent.on, *failure);
+        }
+        if (pending_) {
+            pending_->service->refuse(true, *failure);
+            pending_.reset();
+        }
+        announce(nextInterval());
+        return;
+    }
+    if (read()) {
+        decide();
+    } else {
+        for (const Intent& intent : std::exchange(intents_, {})) {
+            intent.service->refuse(intent.on, *unreachable_);
+        }
+    }
+    monitor_->switchLock.release();
+    announce(afterSwitch);
+}
+
+void VPNManager::announce(Seconds next) {
     if (onChange) onChange();
-    if (isMonitoring_) scheduleRefresh(nextInterval());
+    if (isMonitoring_) scheduleRefresh(next);
 }
 
 VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurations) {
@@ -151,7 +258,7 @@ VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurati
             service =
                 std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
         }
-        service->apply(entry.status, entry.failure);
+        service->apply(entry);
         fresh.push_back(std::move(service));
     }
 
@@ -160,7 +267,7 @@ VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurati
 }
 
 Seconds VPNManager::nextInterval() const {
-    if (menuIsOpen_ || pending_) return busyInterval;
+    if (menuIsOpen_ || pending_ || awaitingLock_ || !intents_.empty()) return busyInterval;
     const bool busy = std::any_of(services.begin(), services.end(),
                                   [](const auto& service) { return service->isBusy(); });
     return busy ? busyInterval : idleInterval;
@@ -170,16 +277,33 @@ void VPNManager::scheduleRefresh(Seconds after) {
     assert(monitor_);
     // One refresh is scheduled at a time: the new one replaces the one before.
     if (timer_) monitor_->loop.cancel(*timer_);
+    timerDue_ = context_.clock.now() + after;
     timer_ = monitor_->loop.after(after, [this] {
         timer_.reset();
         refresh();
     });
 }
 
+void VPNManager::refreshWithin(Seconds after) {
+    // A stream of changes never puts a refresh off.
+    if (timer_ && timerDue_ <= context_.clock.now() + after) return;
+    scheduleRefresh(after);
+}
+
 void VPNManager::startMonitoring() {
     assert(monitor_ && "only a manager given a monitor context can monitor");
     isMonitoring_ = true;
-    monitor_->changes.watch([this] { scheduleRefresh(afterNetworkChange); });
+    relay_ = std::make_shared<Relay>();
+    relay_->manager = this;
+    // The back end's news is what it read: it is taken in at once, not after a delay.
+    context_.backend.setChangeHandler([relay = relay_, loop = &monitor_->loop] {
+        if (relay->posted.exchange(true)) return;
+        loop->post([relay] {
+            relay->posted = false;
+            if (relay->manager) relay->manager->refresh();
+        });
+    });
+    monitor_->changes.watch([this] { refreshWithin(afterNetworkChange); });
     refresh();
 }
 
@@ -240,32 +364,38 @@ std::vector<VPNService*> VPNManager::othersUp(const VPNService& except) const {
     return others;
 }
 
+SwitchOutcome VPNManager::callOff(const std::shared_ptr<VPNService>& service) {
+    if (pending_ && pending_->service == service) pending_.reset();
+    SwitchOutcome outcome = service->disconnect();
+    if (onChange) onChange();
+    return outcome;
+}
+
 void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) {
-    std::optional<DecisionLock> decision;
-    if (on) decision.emplace(monitor_);
+    if (!monitor_) {
+        intents_ = {{service, on}};
+        decide();
+        announce(afterSwitch);
+        return;
+    }
+    // The earlier word on this one, and every earlier switch-on, give way to this one.
+    std::erase_if(intents_, [&](const Intent& intent) {
+        const bool replaced = intent.service == service || (on && intent.on);
+        if (replaced && intent.service != service) intent.service->isWaiting = false;
+        return replaced;
+    });
+    intents_.push_back({service, on});
     if (on) {
-        const std::vector<VPNService*> others = othersUp(*service);
-        if (others.empty()) {
-            service->connect();
-        } else if (service->status == VPNStatus::connected) {
-            // Already up: only the others go down.
-            for (VPNService* other : others) other->disconnect();
-        } else {
-            if (pending_) pending_->service->isWaiting = false;
-            pending_ = Pending{service, context_.clock.now()};
+        if (pending_ && pending_->service != service) callOffPending();
+        if (service->status != VPNStatus::connected && service->status != VPNStatus::connecting) {
             service->isWaiting = true;
-            for (VPNService* other : others) other->disconnect();
         }
     } else {
-        if (pending_ && pending_->service == service) {
-            pending_.reset();
-            service->isWaiting = false;
-        }
-        service->disconnect();
+        if (pending_ && pending_->service == service) pending_.reset();
+        service->isWaiting = false;
     }
-    decision.reset();
-    if (onChange) onChange();
-    if (isMonitoring_) scheduleRefresh(afterSwitch);
+    requestDecision();
+    announce(afterSwitch);
 }
 
 }  // namespace keelbar

@@ -1,7 +1,8 @@
 #pragma once
 // Owns the ordered VPN services, keeps them current from the back end's readings, and
-// switches them so that one VPN is active at a time. Once monitoring, it refreshes on network
-// changes and polls every second while something is happening or the menu is open, else every 5 s.
+// switches them so that one VPN is active at a time. Once monitoring, it refreshes at once on
+// the back end's news, 0.3 s after a network change, and polls every second while something
+// is happening or the menu is open, else every 5 s.
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,9 @@ class VPNManager {
     // Stores the flag; a monitoring manager refreshes 1 s after opening, 5 s after closing.
     void setMenuIsOpen(bool open);
 
-    // Reads the configurations again. A read that fails keeps the services as they were and
-    // marks the back end unreachable until a read succeeds.
+    // Reads the configurations again. A read that fails marks the back end unreachable until
+    // a read succeeds: the services keep their names, and nothing of their connections is
+    // claimed.
     void refresh();
     void startMonitoring();
     bool isMonitoring() const { return isMonitoring_; }
@@ -56,15 +58,37 @@ class VPNManager {
     std::shared_ptr<VPNService> service(std::string_view matching) const;
     std::shared_ptr<VPNService> serviceWithID(std::string_view id) const;
     void toggle(const std::shared_ptr<VPNService>& service);
+    // Switches `service` on or off; switching one on stops the others first. The last word
+    // wins: switching one on calls off every earlier switch-on still waiting, and a later
+    // switch of the same one replaces the earlier. Each decision is taken holding the switch
+    // lock, on a reading made under it: a monitoring manager asks for the lock without waiting
+    // and decides once it holds it; one that does not monitor decides at once, its caller
+    // holding the lock.
     void setActive(const std::shared_ptr<VPNService>& service, bool on);
+    // Calls off a switch-on that did not come through: the waiting entry goes and the service
+    // is stopped. Returns the back end's answer to the stop. For a manager that does not
+    // monitor: its caller holds the switch lock.
+    SwitchOutcome callOff(const std::shared_ptr<VPNService>& service);
     // The services other than `except` that are connected, connecting or disconnecting.
     std::vector<VPNService*> othersUp(const VPNService& except) const;
 
   private:
+    // A switched-on service waiting for the others to go down.
     struct Pending {
         std::shared_ptr<VPNService> service;
         TimePoint since;
+        // The others stopped for it, each asked once: one that ignores the stop is left as
+        // the back end reports it.
+        std::vector<std::string> stopped;
     };
+    // A switch asked for and not yet decided: it waits for the switch lock.
+    struct Intent {
+        std::shared_ptr<VPNService> service;
+        bool on;
+    };
+    // Hands the back end's news, from whatever thread it comes, to the main loop, once for
+    // all the news that arrived before the main loop got to it.
+    struct Relay;
 
     struct Merged {
         std::vector<std::shared_ptr<VPNService>> services;
@@ -75,14 +99,35 @@ class VPNManager {
     // new one for a configuration first read now, its status applied. Only a new service
     // takes the strings of its configuration; the others leave them to be read into again.
     Merged merged(std::vector<VPNConfiguration>& configurations);
+    // Reads the back end into the services; false when it could not be read.
+    bool read();
+    // Takes the switches asked for and what the waiting one needs; the switch lock is held.
+    void decide();
+    void switchOn(const std::shared_ptr<VPNService>& service);
+    void switchOff(const std::shared_ptr<VPNService>& service);
+    void settlePending();
+    // Whether the waiting switch-on has something to do: another up that was not yet
+    // stopped, or the others down, or the wait over.
+    bool pendingIsDue() const;
+    void callOffPending();
+    void requestDecision();
+    void lockGranted(const std::optional<std::string>& failure);
+    // Tells of the change and plans the next refresh.
+    void announce(Seconds next);
     void scheduleRefresh(Seconds after);
+    // Refreshes `after` from now, or sooner if a refresh is planned sooner already.
+    void refreshWithin(Seconds after);
     Seconds nextInterval() const;
 
     ServiceContext context_;
     std::optional<MonitorContext> monitor_;
     std::optional<EventLoop::TimerID> timer_;
+    TimePoint timerDue_{};
     bool menuIsOpen_ = false;
     std::optional<Pending> pending_;
+    std::vector<Intent> intents_;
+    bool awaitingLock_ = false;
+    std::shared_ptr<Relay> relay_;
     bool isMonitoring_ = false;
     std::optional<std::string> unreachable_;
     // The last reading, read into again by the next refresh while monitoring.

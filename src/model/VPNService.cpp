@@ -7,9 +7,6 @@ namespace keelbar {
 
 namespace {
 
-// What the program asked for is believed over the tool's reading for this long.
-constexpr Seconds requestLifetime{3.0};
-
 // Whole seconds from `since` to `now`, truncated; a start in the future counts as 0.
 std::int64_t elapsedSeconds(TimePoint since, TimePoint now) {
     const double elapsed = (now - since).count();
@@ -63,97 +60,67 @@ std::string VPNService::statusText(const Translator& translator) const {
         "Connected · %1", {time});
 }
 
-std::optional<VPNStatus> VPNService::requestedTarget() const {
-    if (!request_) return std::nullopt;
-    return request_->target;
-}
-
 void VPNService::connect() {
     isWaiting = false;
     lastAttemptFailed = false;
     failure.reset();
-    request_ = Request{VPNStatus::connected, context_.clock.now()};
+    refusal_.reset();
+    const VPNStatus before = status;
     status = VPNStatus::connecting;
     SwitchOutcome outcome = context_.backend.start(id_);
     if (!outcome.accepted()) {
-        request_.reset();
-        status = VPNStatus::disconnected;
+        status = before == VPNStatus::connected ? before : VPNStatus::disconnected;
         lastAttemptFailed = true;
-        failure = std::move(outcome.refusal);
+        failure = outcome.refusal;
+        refusal_ = std::move(outcome.refusal);
     }
 }
 
-void VPNService::disconnect() {
+SwitchOutcome VPNService::disconnect() {
+    isWaiting = false;
     failure.reset();
+    refusal_.reset();
     const VPNStatus before = status;
-    request_ = Request{VPNStatus::disconnected, context_.clock.now()};
     if (status != VPNStatus::disconnected) status = VPNStatus::disconnecting;
     SwitchOutcome outcome = context_.backend.stop(id_);
     if (!outcome.accepted()) {
         // Nothing is on its way: the connection stays as it was.
-        request_.reset();
         status = before;
-        failure = std::move(outcome.refusal);
-        return;
+        failure = outcome.refusal;
+        refusal_ = outcome.refusal;
+        return outcome;
     }
     // An address and a connect time belong to a connection that is up.
     address.reset();
     connectedSince.reset();
+    return outcome;
 }
 
-void VPNService::apply(VPNStatus read, const std::optional<std::string>& failed) {
-    // Now is taken once, and only where a request's age or a connection's start needs it:
-    // a refresh of many configurations reads the clock for the few that have either.
-    const bool needsNow = request_.has_value() || read == VPNStatus::connected;
-    const TimePoint now = needsNow ? context_.clock.now() : TimePoint{};
-    const VPNStatus before = status;
+void VPNService::refuse(bool wasStart, std::string why) {
+    isWaiting = false;
+    if (status == VPNStatus::connecting && wasStart) status = VPNStatus::disconnected;
+    failure = why;
+    refusal_ = std::move(why);
+    lastAttemptFailed = wasStart;
+}
 
-    VPNStatus shown = read;
-    if (request_ && failed) {
-        // The back end says for certain that the switch failed: no need to wait and see.
-        if (request_->target == VPNStatus::connected) lastAttemptFailed = true;
-        failure = failed;
-        request_.reset();
-    }
-    if (request_) {
-        const bool fresh = now - request_->at < requestLifetime;
-        const VPNStatus target = request_->target;
-        if (target == read) {
-            request_.reset();
-        } else if (target == VPNStatus::disconnected &&
-                   (read == VPNStatus::connected || read == VPNStatus::connecting)) {
-            if (fresh) {
-                shown = VPNStatus::disconnecting;
-            } else {
-                request_.reset();
-            }
-        } else if (target == VPNStatus::connected &&
-                   (read == VPNStatus::disconnected || read == VPNStatus::invalid)) {
-            if (fresh) {
-                shown = VPNStatus::connecting;
-            } else {
-                request_.reset();
-                lastAttemptFailed = true;
-            }
-        }
-    }
+void VPNService::apply(const VPNConfiguration& read) {
+    status = read.status;
+    if (address != read.address) address = read.address;
+    connectedSince = read.connectedSince;
+    const std::optional<std::string>& failed = read.failure ? read.failure : refusal_;
+    if (failure != failed) failure = failed;
+    // A failure of a configuration that is not up is a start that did not take; one that is
+    // up was a stop refused.
+    lastAttemptFailed =
+        failure && (status == VPNStatus::disconnected || status == VPNStatus::invalid);
+}
 
-    if (shown != VPNStatus::connected) {
-        address.reset();
-        connectedSince.reset();
-        status = shown;
-        return;
-    }
-    if (before != VPNStatus::connected || !address) {
-        const VPNDetails details = context_.backend.details(id_);
-        address = details.address;
-        if (details.connectedSince) {
-            connectedSince = details.connectedSince;
-        } else if (!connectedSince && !context_.backend.reportsChanges()) {
-            connectedSince = now;
-        }
-    }
-    status = VPNStatus::connected;
+void VPNService::forget() {
+    status = VPNStatus::invalid;
+    address.reset();
+    connectedSince.reset();
+    isWaiting = false;
 }
 
 }  // namespace keelbar

@@ -1,7 +1,7 @@
 #pragma once
 // One VPN configuration as the program knows it. Shared by identity between the manager's
-// list, the menu rows and the manager's pending entry; it reconciles each status read from
-// the back end with the switch the program last asked for.
+// list, the menu rows and the manager's pending entry; it shows what the back end last read,
+// and, between a switch and the next reading, the switch it asked for.
 
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 #include "model/Clock.h"
 #include "model/ServiceContext.h"
 #include "model/Translator.h"
+#include "model/VPNBackend.h"
 #include "model/VPNStatus.h"
 
 namespace keelbar {
@@ -25,10 +26,11 @@ class VPNService {
     VPNStatus status = VPNStatus::invalid;
     std::optional<TimePoint> connectedSince;
     std::optional<std::string> address;
+    // The last start did not take: refused, or reported failed or undone.
     bool lastAttemptFailed = false;
+    // Switched on, and waiting for the switch lock or for the others to go down.
     bool isWaiting = false;
-    // Why the last switch this program asked for failed, when the back end said so: a start
-    // or stop it refused, or an attempt it reported failed. Cleared by the next switch.
+    // Why the last switch failed, when the back end said so. Cleared by the next switch.
     std::optional<std::string> failure;
 
     // Connected or connecting, or waiting to be switched on: what the row's switch shows.
@@ -39,25 +41,24 @@ class VPNService {
     // language of `translator`.
     std::string statusText(const Translator& translator) const;
 
-    // Starts the connection and returns at once; refusal shows as "Couldn’t connect".
+    // Asks the back end to start the connection; a refusal shows as "Couldn’t connect".
     void connect();
-    // Asks the back end to stop the connection.
-    void disconnect();
-    // Takes in the status just read, and the back end's word that the last switch failed.
-    void apply(VPNStatus read, const std::optional<std::string>& failed = std::nullopt);
-
-    // The target of the switch the program last asked for, while it is still remembered.
-    std::optional<VPNStatus> requestedTarget() const;
+    // Asks the back end to stop the connection, and returns its answer.
+    SwitchOutcome disconnect();
+    // The switch asked for was not even asked of the back end, for the reason `why` (the
+    // switch lock could not be taken): shown as its failure until the next switch.
+    void refuse(bool wasStart, std::string why);
+    // Takes in what the back end just read of this configuration.
+    void apply(const VPNConfiguration& read);
+    // The back end cannot be read: nothing about the connection is known.
+    void forget();
 
   private:
-    struct Request {
-        VPNStatus target;
-        TimePoint at;
-    };
-
     ServiceContext context_;
     std::string id_;
-    std::optional<Request> request_;
+    // A refusal of the last switch that no reading reports: the back end refused to take it,
+    // or it was never asked.
+    std::optional<std::string> refusal_;
 };
 
 }  // namespace keelbar

@@ -116,7 +116,7 @@ covers "$metainfo"
 # --- the icons
 icons=$share/icons/hicolor/scalable/apps
 names=()
-for state in "" -shield -shield-switching -shield-connected; do
+for state in "" -shield -shield-switching -shield-connected -shield-unknown; do
     names+=("$app_id$state" "$app_id$state-symbolic")
 done
 for name in "${names[@]}"; do

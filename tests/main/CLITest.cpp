@@ -241,8 +241,8 @@ TEST_F(CLITest, AReadThatFailsDuringTheWaitEndsIt) {
     list("Disconnected", "Disconnected");
     platform.clock.onSleep = [&] { platform.tool.failure = "the tool ran past its deadline"; };
     EXPECT_EQ(run("--connect", {"Office"}), CLI::unreachable);
-    // The last good reading is what is listed.
-    EXPECT_EQ(out.str(), "Office VPN\tConnecting…\nHome\tNot connected\n");
+    // Nothing is listed that the back end has not said.
+    EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "keelbar: the tool ran past its deadline\n");
 }
 
@@ -319,8 +319,19 @@ INSTANTIATE_TEST_SUITE_P(
 class CLIWithReportingBackend : public ::testing::Test {
   protected:
     CLIWithReportingBackend() {
-        backend.reading.configurations = {{idA, "Office", "openvpn", VPNStatus::disconnected, {}},
-                                          {idB, "Home", "wireguard", VPNStatus::disconnected, {}}};
+        backend.reading.configurations = {configuration(idA, "Office"), configuration(idB, "Home")};
+        // A switch taken reads as under way until the back end tells more.
+        backend.onStart = [this](const std::string& id) { backend.set(id, VPNStatus::connecting); };
+        backend.onStop = [this](const std::string& id) {
+            backend.set(id, VPNStatus::disconnecting);
+        };
+    }
+    static VPNConfiguration configuration(std::string id, std::string name) {
+        VPNConfiguration made;
+        made.id = std::move(id);
+        made.name = std::move(name);
+        made.status = VPNStatus::disconnected;
+        return made;
     }
     int run(const std::string& command, const std::string& name) {
         return CLI::run(command, {name}, {backend, clock}, lock, english, out, err);
@@ -344,6 +355,7 @@ TEST_F(CLIWithReportingBackend, AFailureReportedEndsTheWaitAtOnceWithTheReason) 
 
 TEST_F(CLIWithReportingBackend, ARefusedStopEndsAtOnceWithTheReason) {
     backend.set(idA, VPNStatus::connected);
+    backend.onStop = nullptr;
     backend.stopOutcome = SwitchOutcome::refused("Not authorized to control networking.");
     EXPECT_EQ(run("--disconnect", "Office"), CLI::failed);
     EXPECT_TRUE(backend.waits.empty());
@@ -369,6 +381,103 @@ TEST_F(CLIWithReportingBackend, TheWaitWakesOnNewsAndEndsWhenConnected) {
     EXPECT_EQ(backend.waits, (std::vector<double>{0.5, 0.5}));
     EXPECT_TRUE(clock.slept.empty());
 }
+
+TEST_F(CLIWithReportingBackend, AHeldLockIsWaitedForWithinTheBoundThenNamed) {
+    lock.heldBy =
+        "another Keelbar process holds the switch lock: PID 4242 (keelbar --connect Home)";
+    EXPECT_EQ(run("--connect", "Office"), CLI::failed);
+    EXPECT_EQ(lock.waits, std::vector<double>{60.0});
+    EXPECT_EQ(err.str(),
+              "keelbar: another Keelbar process holds the switch lock: PID 4242 (keelbar "
+              "--connect Home)\n");
+    EXPECT_TRUE(backend.started.empty());
+}
+
+// How a switch that did not end as asked says why: every failure has its line.
+struct WhyNotCase {
+    const char* what;
+    const char* command;
+    // Whether Office is up before the command.
+    bool officeUp;
+    // What the back end reads at each wait, from the first on; the last holds.
+    std::vector<std::pair<VPNStatus, VPNStatus>> readings;
+    SwitchOutcome stopOutcome;
+    const char* message;
+    // Whether the command's start was called off at the end.
+    bool calledOff;
+
+    friend std::ostream& operator<<(std::ostream& os, const WhyNotCase& c) { return os << c.what; }
+};
+
+class CLIWhyNot : public CLIWithReportingBackend,
+                  public ::testing::WithParamInterface<WhyNotCase> {};
+
+TEST_P(CLIWhyNot, SaysWhyOnOneLine) {
+    const WhyNotCase& c = GetParam();
+    if (c.officeUp) backend.set(idA, VPNStatus::connected);
+    backend.stopOutcome = c.stopOutcome;
+    std::size_t waited = 0;
+    backend.onWait = [&] {
+        clock.advance(backend.waits.back());
+        const auto& [office, home] = c.readings.at(std::min(waited++, c.readings.size() - 1));
+        backend.set(idA, office);
+        backend.set(idB, home);
+    };
+    EXPECT_EQ(run(c.command, "Office"), CLI::failed);
+    EXPECT_EQ(err.str(), std::string(c.message) + "\n");
+    EXPECT_EQ(!backend.stopped.empty() && std::string(c.command) == "--connect", c.calledOff);
+}
+
+using S = VPNStatus;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CLIWhyNot,
+    ::testing::Values(
+        WhyNotCase{"out of time, the start called off",
+                   "--connect",
+                   false,
+                   {{S::connecting, S::disconnected}},
+                   SwitchOutcome::confirmedOutcome(),
+                   "keelbar: \"Office\" did not connect within 60 s; the attempt was called off",
+                   true},
+        WhyNotCase{"out of time, a stop the back end only passes on",
+                   "--connect",
+                   false,
+                   {{S::connecting, S::disconnected}},
+                   SwitchOutcome::acceptedOutcome(),
+                   "keelbar: \"Office\" did not connect within 60 s; it may still come up",
+                   true},
+        WhyNotCase{"out of time, the stop refused",
+                   "--connect",
+                   false,
+                   {{S::connecting, S::disconnected}},
+                   SwitchOutcome::refused("Not authorized"),
+                   "keelbar: \"Office\" did not connect within 60 s, and the attempt could not be "
+                   "called off (Not authorized); it may still come up",
+                   true},
+        WhyNotCase{"down again with no reason",
+                   "--connect",
+                   false,
+                   {{S::connecting, S::disconnected}, {S::disconnected, S::disconnected}},
+                   SwitchOutcome::acceptedOutcome(),
+                   "keelbar: couldn’t connect \"Office\": it was reported disconnected after "
+                   "the start, with no reason given",
+                   false},
+        WhyNotCase{"a race lost to another switch",
+                   "--connect",
+                   false,
+                   {{S::disconnecting, S::connecting}},
+                   SwitchOutcome::acceptedOutcome(),
+                   "keelbar: \"Office\" was switched off by another switch to \"Home\"",
+                   false},
+        WhyNotCase{"a stop that never ends",
+                   "--disconnect",
+                   true,
+                   {{S::connected, S::disconnected}},
+                   SwitchOutcome::acceptedOutcome(),
+                   "keelbar: \"Office\" did not disconnect within 60 s; it reads Connected",
+                   false}),
+    keelbar::testing::NamedByWhat());
 
 TEST_F(CLIWithReportingBackend, AnUnreachableBackEndIsNamedForEveryCommand) {
     backend.reading = {{},

@@ -37,15 +37,25 @@ TEST(ToolBackendRead, AReadingReadIntoAgainHoldsOnlyTheNewList) {
     const std::string home = "0A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
     FakePlatform platform;
     VPNReading reading;
-    reading.configurations = {{"stale", "Old", "openvpn", VPNStatus::connected, "it failed"},
-                              {"stale 2", "Older", "", VPNStatus::connecting, {}},
-                              {"stale 3", "Oldest", "", VPNStatus::connecting, {}}};
+    const auto configuration = [](std::string id, std::string name, VPNStatus status) {
+        VPNConfiguration made;
+        made.id = std::move(id);
+        made.name = std::move(name);
+        made.status = status;
+        return made;
+    };
+    reading.configurations = {configuration("stale", "Old", VPNStatus::connected),
+                              configuration("stale 2", "Older", VPNStatus::connecting),
+                              configuration("stale 3", "Oldest", VPNStatus::connecting)};
+    reading.configurations[0].kind = "openvpn";
+    reading.configurations[0].failure = "it failed";
+    reading.configurations[0].address = "10.0.0.1";
     platform.tool.listOutput =
-        listLine("Disconnected", office, "Office") + listLine("Connected", home, "Home");
+        listLine("Disconnected", office, "Office") + listLine("Connecting", home, "Home");
     platform.backend.readInto(reading);
-    EXPECT_EQ(reading.configurations,
-              (std::vector<VPNConfiguration>{{office, "Office", "", VPNStatus::disconnected, {}},
-                                             {home, "Home", "", VPNStatus::connected, {}}}));
+    EXPECT_EQ(reading.configurations, (std::vector<VPNConfiguration>{
+                                          configuration(office, "Office", VPNStatus::disconnected),
+                                          configuration(home, "Home", VPNStatus::connecting)}));
 
     platform.tool.failure = "the tool could not be run";
     platform.backend.readInto(reading);
@@ -57,31 +67,145 @@ TEST(ToolBackendRead, AReadingReadIntoAgainHoldsOnlyTheNewList) {
     platform.backend.readInto(reading);
     EXPECT_FALSE(reading.unreachable);
     EXPECT_EQ(reading.configurations,
-              (std::vector<VPNConfiguration>{{home, "Home", "", VPNStatus::connecting, {}}}));
+              (std::vector<VPNConfiguration>{configuration(home, "Home", VPNStatus::connecting)}));
 }
 
-TEST(ToolBackendDetails, TurnsTheUptimeConnectTimeIntoAWallClockTime) {
+// What a connected configuration's status output adds: asked once per connection.
+class ToolBackendDetails : public ::testing::Test {
+  protected:
+    const VPNConfiguration& office() {
+        platform.tool.listOutput = listLine("Connected", keelbar::office, "Office");
+        reading = platform.backend.read();
+        return reading.configurations.at(0);
+    }
     FakePlatform platform;
+    VPNReading reading;
+};
+
+TEST_F(ToolBackendDetails, TurnsTheUptimeConnectTimeIntoAWallClockTimeOnce) {
     platform.clock.uptimeSeconds = 160.0;
+    platform.tool.statusOutput[keelbar::office] = testing::connectedStatus("10.8.0.2", 100);
+    EXPECT_EQ(office().address, "10.8.0.2");
+    ASSERT_TRUE(office().connectedSince);
+    EXPECT_DOUBLE_EQ((platform.clock.current - *office().connectedSince).count(), 60.0);
+    EXPECT_EQ(platform.tool.callsOf("status"),
+              (std::vector<std::vector<std::string>>{{"--nc", "status", keelbar::office}}));
+}
+
+TEST_F(ToolBackendDetails, WithoutAnAddressEveryReadAsksAgain) {
+    platform.tool.statusOutput[keelbar::office] =
+        "Connected\nExtended Status <dictionary> {\n  ConnectTime : 990\n}\n";
+    const auto age = [&] {
+        const VPNConfiguration& read = office();
+        EXPECT_FALSE(read.address);
+        return (platform.clock.current - read.connectedSince.value()).count();
+    };
+    EXPECT_DOUBLE_EQ(age(), 10.0);
+    // Without a ConnectTime the known start is kept; with one it is followed.
+    platform.tool.statusOutput[keelbar::office] = "Connected\n";
+    EXPECT_DOUBLE_EQ(age(), 10.0);
+    platform.tool.statusOutput[keelbar::office] = "ConnectTime : 995\n";
+    EXPECT_DOUBLE_EQ(age(), 5.0);
+    EXPECT_EQ(platform.tool.callsOf("status").size(), 3u);
+}
+
+TEST_F(ToolBackendDetails, NoConnectTimeAtAllCountsFromWhenItWasSeenUp) {
+    const TimePoint seen = platform.clock.current;
+    EXPECT_EQ(office().connectedSince, seen);
+    platform.clock.advance(7);
+    EXPECT_EQ(office().connectedSince, seen);
+}
+
+TEST_F(ToolBackendDetails, GoingDownForgetsThemAndTheNextConnectionAsksAnew) {
+    platform.tool.statusOutput[keelbar::office] = testing::connectedStatus("10.8.0.2", 100);
+    ASSERT_TRUE(office().address);
+    platform.tool.listOutput = listLine("Disconnected", keelbar::office, "Office");
+    const VPNReading down = platform.backend.read();
+    EXPECT_FALSE(down.configurations.at(0).address);
+    EXPECT_FALSE(down.configurations.at(0).connectedSince);
+    EXPECT_EQ(office().address, "10.8.0.2");
+    EXPECT_EQ(platform.tool.callsOf("status").size(), 2u);
+}
+
+enum class Asked { on, off };
+
+// The tool does not confirm a switch: what was asked is believed for three seconds.
+struct BeliefCase {
+    const char* what;
+    Asked asked;
+    double age;
+    const char* listed;
+    VPNStatus shown;
+    bool failed;
+
+    friend std::ostream& operator<<(std::ostream& os, const BeliefCase& c) { return os << c.what; }
+};
+
+class ToolBackendBelief : public ::testing::TestWithParam<BeliefCase> {};
+
+TEST_P(ToolBackendBelief, ShowsWhatWasAskedForUntilItIsStale) {
+    const auto& row = GetParam();
+    FakePlatform platform;
     platform.tool.statusOutput[office] = testing::connectedStatus("10.8.0.2", 100);
-    const VPNDetails details = platform.backend.details(office);
-    EXPECT_EQ(details.address, "10.8.0.2");
-    ASSERT_TRUE(details.connectedSince);
-    EXPECT_DOUBLE_EQ((platform.clock.current - *details.connectedSince).count(), 60.0);
-    EXPECT_EQ(platform.tool.calls.back(), (std::vector<std::string>{"--nc", "status", office}));
+    const SwitchOutcome asked =
+        row.asked == Asked::on ? platform.backend.start(office) : platform.backend.stop(office);
+    ASSERT_TRUE(asked.accepted());
+    platform.clock.advance(row.age);
+    platform.tool.listOutput = listLine(row.listed, office, "Office");
+    const VPNConfiguration read = platform.backend.read().configurations.at(0);
+    EXPECT_EQ(read.status, row.shown);
+    EXPECT_EQ(read.failure.has_value(), row.failed);
+    if (row.failed) {
+        EXPECT_EQ(read.failure, "the tool reported Office as disconnected after the start");
+    }
 }
 
-TEST(ToolBackendDetails, AToolThatPrintsNothingGivesNeither) {
+using S = VPNStatus;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolBackendBelief,
+    ::testing::Values(
+        BeliefCase{"on, read connected", Asked::on, 1, "Connected", S::connected, false},
+        BeliefCase{"off, read disconnected", Asked::off, 1, "Disconnected", S::disconnected, false},
+        BeliefCase{"off, still connected, fresh", Asked::off, 2.9, "Connected", S::disconnecting,
+                   false},
+        BeliefCase{"off, still connecting, fresh", Asked::off, 0, "Connecting", S::disconnecting,
+                   false},
+        BeliefCase{"off, ignored: at 3 s shown as the tool says", Asked::off, 3.0, "Connected",
+                   S::connected, false},
+        BeliefCase{"off, read disconnecting", Asked::off, 30, "Disconnecting", S::disconnecting,
+                   false},
+        BeliefCase{"on, still disconnected, fresh", Asked::on, 1, "Disconnected", S::connecting,
+                   false},
+        BeliefCase{"on, invalid, fresh", Asked::on, 2.999, "Invalid", S::connecting, false},
+        BeliefCase{"on, disconnected at 3 s fails", Asked::on, 3.0, "Disconnected", S::disconnected,
+                   true},
+        BeliefCase{"on, invalid later fails", Asked::on, 9, "Invalid", S::invalid, true},
+        BeliefCase{"on, connecting however long", Asked::on, 100, "Connecting", S::connecting,
+                   false}));
+
+TEST(ToolBackendBeliefs, TheNextSwitchClearsTheLastFailure) {
     FakePlatform platform;
-    EXPECT_EQ(platform.backend.details(office), VPNDetails{});
+    platform.tool.listOutput = listLine("Disconnected", office, "Office");
+    ASSERT_TRUE(platform.backend.start(office).accepted());
+    platform.clock.advance(4);
+    ASSERT_TRUE(platform.backend.read().configurations.at(0).failure);
+    ASSERT_TRUE(platform.backend.stop(office).accepted());
+    EXPECT_FALSE(platform.backend.read().configurations.at(0).failure);
 }
 
-TEST(ToolBackendSwitch, AStartTheSystemRefusesIsRefused) {
+TEST(ToolBackendSwitch, AStartTheSystemRefusesIsRefusedAndReadSo) {
     FakePlatform platform;
-    EXPECT_TRUE(platform.backend.start(office).accepted());
+    platform.tool.listOutput = listLine("Disconnected", office, "Office");
+    const SwitchOutcome taken = platform.backend.start(office);
+    EXPECT_TRUE(taken.accepted());
+    EXPECT_FALSE(taken.confirmed);  // the tool does not tell how it went
     platform.starter.accepts = false;
     EXPECT_EQ(platform.backend.start(office).refusal, "the system refused to start the connection");
     EXPECT_EQ(platform.starter.started, (std::vector<std::string>{office, office}));
+    const VPNConfiguration read = platform.backend.read().configurations.at(0);
+    EXPECT_EQ(read.status, VPNStatus::disconnected);
+    EXPECT_EQ(read.failure, "the system refused to start the connection");
 }
 
 TEST(ToolBackendSwitch, AStopIsRefusedOnlyWhenTheToolCannotRun) {
@@ -95,7 +219,6 @@ TEST(ToolBackendSwitch, AStopIsRefusedOnlyWhenTheToolCannotRun) {
 
 TEST(ToolBackendWait, SleepsTheWholeTimeForItTellsOfNothing) {
     FakePlatform platform;
-    EXPECT_FALSE(platform.backend.reportsChanges());
     platform.backend.waitForChange(Seconds(0.5));
     EXPECT_EQ(platform.clock.slept, std::vector<double>{0.5});
 }

@@ -6,6 +6,7 @@
 
 #include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakeVPNBackend.h"
 
 namespace keelbar {
 namespace {
@@ -33,7 +34,10 @@ class ManagerTest : public ::testing::Test {
     std::shared_ptr<VPNService> named(const std::string& name) { return manager.service(name); }
 
     FakePlatform platform;
-    VPNManager manager{platform.services(), platform.monitor()};
+    // Decides at once, as under a command that holds the switch lock.
+    VPNManager manager{platform.services()};
+    // Monitors, and takes the switch lock without waiting, as the tray does.
+    VPNManager tray{platform.services(), platform.monitor()};
     int changes = 0;
 };
 
@@ -174,15 +178,6 @@ TEST_F(ManagerTest, APendingServiceWaitsAtMostFifteenSeconds) {
     EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
 }
 
-TEST_F(ManagerTest, AnEmptyListConnectsThePendingServiceAtOnce) {
-    twoUp();
-    const auto b = named("B");
-    manager.setActive(b, true);
-    platform.tool.listOutput.clear();
-    manager.refresh();
-    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
-}
-
 TEST_F(ManagerTest, SwitchingOffThePendingServiceWithdrawsIt) {
     twoUp();
     const auto b = named("B");
@@ -217,15 +212,19 @@ TEST_F(ManagerTest, ANewSwitchOverReplacesThePendingOne) {
     EXPECT_TRUE(c->isWaiting);
 }
 
-TEST_F(ManagerTest, SwitchingOnWithNoOtherUpKeepsAnEarlierPendingEntry) {
+TEST_F(ManagerTest, SwitchingOnAnotherCallsOffTheEarlierWaitingOne) {
     list({{"Connected", idA, "A"}, {"Disconnected", idB, "B"}});
     manager.refresh();
     const auto a = named("A");
     const auto b = named("B");
     manager.setActive(b, true);
-    manager.setActive(a, true);  // only A itself is up
+    manager.setActive(a, true);  // A is going down for B: the user changed their mind
     EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
-    EXPECT_TRUE(b->isWaiting);
+    EXPECT_FALSE(b->isWaiting);
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}});
+    platform.clock.advance(20);
+    manager.refresh();
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
 }
 
 TEST_F(ManagerTest, NotMonitoringSchedulesNothing) {
@@ -240,15 +239,15 @@ TEST_F(ManagerTest, NotMonitoringSchedulesNothing) {
 
 TEST_F(ManagerTest, MonitoringWatchesTheNetworkAndRefreshesAtOnce) {
     list({{"Connected", idA, "A"}});
-    manager.startMonitoring();
+    tray.startMonitoring();
     EXPECT_TRUE(platform.changes.callback);
-    EXPECT_EQ(manager.services.size(), 1u);
+    EXPECT_EQ(tray.services.size(), 1u);
     EXPECT_EQ(platform.loop.lastInterval(), 5.0);
 }
 
 TEST_F(ManagerTest, WithoutAStorePollingStillRuns) {
     platform.changes.available = false;
-    manager.startMonitoring();
+    tray.startMonitoring();
     EXPECT_EQ(platform.loop.lastInterval(), 5.0);
     platform.loop.fire();
     EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
@@ -270,8 +269,8 @@ class Interval : public ManagerTest, public ::testing::WithParamInterface<Interv
 
 TEST_P(Interval, FollowsWhatIsHappening) {
     list({{"Connected", idA, "A"}, {GetParam().status, idB, "B"}});
-    manager.startMonitoring();
-    if (GetParam().menuOpen) manager.setMenuIsOpen(true);
+    tray.startMonitoring();
+    if (GetParam().menuOpen) tray.setMenuIsOpen(true);
     platform.loop.fire();
     EXPECT_EQ(platform.loop.lastInterval(), GetParam().interval) << GetParam().what;
 }
@@ -286,30 +285,69 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManagerTest, PendingAndSwitchesAndTheMenuReschedule) {
     twoUp();
-    manager.startMonitoring();
-    manager.setActive(named("B"), true);
+    tray.startMonitoring();
+    tray.setActive(named("B"), true);
     EXPECT_EQ(platform.loop.lastInterval(), 0.5);
     platform.loop.fire();  // A reads connected again: B still pending, and waiting counts
     EXPECT_EQ(platform.loop.lastInterval(), 1.0);
 
-    manager.setMenuIsOpen(true);
+    tray.setMenuIsOpen(true);
     EXPECT_EQ(platform.loop.lastInterval(), 1.0);
-    manager.setMenuIsOpen(false);
+    tray.setMenuIsOpen(false);
     EXPECT_EQ(platform.loop.lastInterval(), 5.0);
-    manager.setMenuIsOpen(false);  // every write reschedules
+    tray.setMenuIsOpen(false);  // every write reschedules
     EXPECT_EQ(platform.loop.scheduled.size(), 6u);
 }
 
-TEST_F(ManagerTest, ANetworkChangeReplacesTheScheduledRefresh) {
+TEST_F(ManagerTest, NetworkChangesBringTheRefreshForwardButNeverPutItOff) {
     list({{"Connected", idA, "A"}});
-    manager.startMonitoring();
+    tray.startMonitoring();
     EXPECT_EQ(platform.loop.lastInterval(), 5.0);
     for (int i = 0; i < 10'000; ++i) platform.changes.notify();
-    EXPECT_EQ(platform.loop.lastInterval(), 0.3);
-    EXPECT_EQ(platform.tool.callsOf("list").size(), 1u);  // coalesced: nothing ran yet
+    EXPECT_EQ(platform.loop.waiting(0.3), 1u);
+    EXPECT_EQ(platform.loop.scheduled.size(), 2u);  // the later changes left it where it was
+    EXPECT_EQ(platform.tool.callsOf("list").size(), 1u);
     platform.loop.fire();
     EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
     EXPECT_EQ(platform.loop.lastInterval(), 5.0);
+
+    // A refresh due sooner stays due sooner.
+    tray.setMenuIsOpen(true);
+    platform.clock.advance(0.9);
+    platform.changes.notify();
+    EXPECT_EQ(platform.loop.lastInterval(), 1.0);
+}
+
+TEST_F(ManagerTest, TheBackEndsNewsIsTakenInAtTheNextTurnOfTheLoop) {
+    testing::FakeVPNBackend backend;
+    VPNManager fed{{backend, platform.clock}, platform.monitor()};
+    fed.startMonitoring();
+    const int before = backend.reads;
+    ASSERT_TRUE(backend.handler);
+    // News from the back end's thread, many at once: one refresh, with no delay.
+    for (int i = 0; i < 100; ++i) backend.handler();
+    EXPECT_EQ(backend.reads, before);
+    platform.loop.runPosted();
+    EXPECT_EQ(backend.reads, before + 1);
+    backend.handler();
+    platform.loop.runPosted();
+    EXPECT_EQ(backend.reads, before + 2);
+}
+
+TEST_F(ManagerTest, NewsThatArrivesAfterTheManagerWentIsDropped) {
+    testing::FakeVPNBackend backend;
+    std::function<void()> handler;
+    {
+        VPNManager fed{{backend, platform.clock}, platform.monitor()};
+        fed.startMonitoring();
+        handler = backend.handler;
+        handler();
+    }
+    EXPECT_FALSE(backend.handler);
+    const int before = backend.reads;
+    handler();
+    platform.loop.runPosted();
+    EXPECT_EQ(backend.reads, before);
 }
 
 TEST_F(ManagerTest, DestroyingTheManagerCancelsItsTimer) {
@@ -356,7 +394,7 @@ TEST_F(ManagerTest, TheEmptyQueryPicksOnlyAnEmptyName) {
     EXPECT_EQ(manager.service(""), manager.services[1]);
 }
 
-TEST_F(ManagerTest, AFailedReadKeepsTheServicesAndTheirIdentityUntilAGoodOne) {
+TEST_F(ManagerTest, AFailedReadKeepsTheServicesButClaimsNothingOfThem) {
     twoUp();
     const auto a = named("A");
     manager.onChange = [&] { ++changes; };
@@ -365,7 +403,8 @@ TEST_F(ManagerTest, AFailedReadKeepsTheServicesAndTheirIdentityUntilAGoodOne) {
     EXPECT_EQ(manager.unreachable(), "/usr/sbin/scutil ran past its 10 s deadline");
     ASSERT_EQ(manager.services.size(), 2u);
     EXPECT_EQ(manager.services[0], a);
-    EXPECT_EQ(a->status, VPNStatus::connected);
+    EXPECT_EQ(a->statusText(platform.translator), "Unavailable");
+    EXPECT_FALSE(a->address);
     EXPECT_EQ(changes, 1);
 
     platform.tool.failure.reset();
@@ -374,14 +413,42 @@ TEST_F(ManagerTest, AFailedReadKeepsTheServicesAndTheirIdentityUntilAGoodOne) {
     EXPECT_EQ(named("A"), a);
 }
 
-TEST_F(ManagerTest, AFailedReadConnectsNoPendingService) {
+TEST_F(ManagerTest, AFailedReadCallsOffThePendingService) {
     twoUp();
     manager.setActive(named("B"), true);
     platform.tool.failure = "the tool was killed by signal 9";
     platform.clock.advance(20);
     manager.refresh();
-    EXPECT_TRUE(named("B")->isWaiting);
+    EXPECT_FALSE(named("B")->isWaiting);
+    platform.tool.failure.reset();
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
     EXPECT_TRUE(platform.starter.started.empty());
+}
+
+TEST_F(ManagerTest, APendingServiceWhoseConfigurationWentIsDropped) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    list({{"Connected", idA, "A"}});
+    manager.refresh();
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}});
+    manager.refresh();
+    EXPECT_TRUE(platform.starter.started.empty());
+    EXPECT_FALSE(named("B")->isWaiting);
+}
+
+TEST_F(ManagerTest, AVPNThatIgnoresTheStopIsAskedOnceAndShownAsTheToolSays) {
+    twoUp();
+    manager.setActive(named("B"), true);
+    // A never goes down: the tool keeps listing it connected.
+    for (int second = 1; second <= 20; ++second) {
+        platform.clock.advance(1);
+        manager.refresh();
+    }
+    EXPECT_EQ(platform.tool.callsOf("stop").size(), 1u);
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
+    EXPECT_EQ(named("A")->status, VPNStatus::connected);
+    EXPECT_EQ(named("A")->statusText(platform.translator).rfind("Connected", 0), 0u);
 }
 
 TEST_F(ManagerTest, SwitchingOnOneThatIsUpOnlyStopsTheOthers) {
@@ -434,17 +501,110 @@ TEST_F(ManagerTest, APendingServiceKeepsDownWhatOthersSwitchOnMeanwhile) {
     EXPECT_TRUE(named("B")->isWaiting);
 }
 
-TEST_F(ManagerTest, AMonitoringManagerDecidesUnderTheSwitchLock) {
-    twoUp();
-    manager.startMonitoring();
-    const int before = platform.switchLock.taken;
-    manager.setActive(named("B"), true);
-    EXPECT_EQ(platform.switchLock.taken, before + 1);
-    manager.refresh();  // B pending: the decision to connect it is taken under the lock
-    EXPECT_EQ(platform.switchLock.taken, before + 2);
-    EXPECT_FALSE(platform.switchLock.held);
-    manager.setActive(named("A"), false);  // switching off decides nothing
-    EXPECT_EQ(platform.switchLock.taken, before + 2);
+// The tray asks for the switch lock and decides once it holds it, on a reading made then.
+class TraySwitching : public ManagerTest {
+  protected:
+    void SetUp() override {
+        list({{"Connected", idA, "A"}, {"Disconnected", idB, "B"}, {"Disconnected", idC, "C"}});
+        tray.startMonitoring();
+    }
+    std::shared_ptr<VPNService> in(const std::string& name) { return tray.service(name); }
+};
+
+TEST_F(TraySwitching, NothingIsSwitchedBeforeTheLockIsHeldAndItIsLetGoAfter) {
+    tray.setActive(in("B"), true);
+    EXPECT_EQ(in("B")->statusText(platform.translator), "Switching…");
+    EXPECT_TRUE(platform.tool.callsOf("stop").empty());
+    const auto reads = platform.tool.callsOf("list").size();
+    ASSERT_TRUE(platform.trayLock.grant());
+    EXPECT_EQ(platform.tool.callsOf("list").size(), reads + 1);  // decided on a new reading
+    EXPECT_EQ(platform.tool.callsOf("stop"),
+              (std::vector<std::vector<std::string>>{{"--nc", "stop", idA}}));
+    EXPECT_FALSE(platform.trayLock.held);
+
+    // B waits for A; the refresh that finds A down takes the lock again to start B.
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}, {"Disconnected", idC, "C"}});
+    platform.loop.fire();
+    EXPECT_TRUE(platform.starter.started.empty());
+    ASSERT_TRUE(platform.trayLock.grant());
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idB});
+    EXPECT_EQ(platform.trayLock.released, 2);
+}
+
+TEST_F(TraySwitching, TheDecisionIsTakenOnWhatIsUpWhenTheLockIsHeld) {
+    // A command switched A off and C on between the tray's last reading and its click.
+    tray.setActive(in("B"), true);
+    list({{"Disconnected", idA, "A"}, {"Disconnected", idB, "B"}, {"Connected", idC, "C"}});
+    ASSERT_TRUE(platform.trayLock.grant());
+    EXPECT_EQ(platform.tool.callsOf("stop"),
+              (std::vector<std::vector<std::string>>{{"--nc", "stop", idC}}));
+    EXPECT_TRUE(platform.starter.started.empty());
+    EXPECT_TRUE(in("B")->isWaiting);
+}
+
+TEST_F(TraySwitching, AChangeOfMindEndsWithTheLastChoice) {
+    const auto a = in("A");
+    // Off A, then B on, then C on, then A on again, all before the lock comes.
+    tray.setActive(a, false);
+    tray.setActive(in("B"), true);
+    tray.setActive(in("C"), true);
+    EXPECT_FALSE(in("B")->isWaiting);
+    tray.setActive(a, true);
+    EXPECT_FALSE(in("C")->isWaiting);
+    EXPECT_EQ(platform.trayLock.requests, 1);
+    ASSERT_TRUE(platform.trayLock.grant());
+    // A stays up and nothing else was started or stopped.
+    EXPECT_TRUE(platform.tool.callsOf("stop").empty());
+    EXPECT_TRUE(platform.starter.started.empty());
+    platform.clock.advance(20);
+    platform.loop.fire();
+    EXPECT_FALSE(platform.trayLock.grant());
+}
+
+TEST_F(TraySwitching, AChangeOfMindAfterEachDecisionEndsWithTheLastChoiceToo) {
+    const auto a = in("A");
+    const auto b = in("B");
+    tray.setActive(b, true);  // A goes down for B
+    ASSERT_TRUE(platform.trayLock.grant());
+    tray.setActive(a, true);  // and A is wanted after all
+    ASSERT_TRUE(platform.trayLock.grant());
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
+    EXPECT_FALSE(b->isWaiting);
+    list({{"Connecting", idA, "A"}, {"Disconnected", idB, "B"}, {"Disconnected", idC, "C"}});
+    for (int i = 0; i < 20; ++i) {
+        platform.clock.advance(1);
+        platform.loop.fire();
+        platform.trayLock.grant();
+    }
+    EXPECT_EQ(platform.starter.started, std::vector<std::string>{idA});
+    EXPECT_EQ(platform.tool.callsOf("stop").size(), 1u);
+}
+
+TEST_F(TraySwitching, ALockThatCannotBeHadCallsTheSwitchOffAndSaysWhy) {
+    tray.setActive(in("B"), true);
+    // Meanwhile the tray goes on: refreshes and further clicks wait for nothing.
+    platform.loop.fire();
+    tray.setActive(in("C"), true);
+    EXPECT_EQ(platform.trayLock.requests, 1);
+    ASSERT_TRUE(platform.trayLock.refuse(
+        "another Keelbar process holds the switch lock: PID 42 (keelbar --connect A)"));
+    EXPECT_FALSE(in("C")->isWaiting);
+    EXPECT_EQ(in("C")->statusText(platform.translator), "Couldn’t connect");
+    EXPECT_EQ(in("C")->failure,
+              "another Keelbar process holds the switch lock: PID 42 (keelbar --connect A)");
+    EXPECT_TRUE(platform.tool.callsOf("stop").empty());
+    EXPECT_FALSE(platform.trayLock.grant());
+}
+
+TEST_F(TraySwitching, AManagerGoneBeforeTheLockCameLetsItGo) {
+    testing::FakeDeferredSwitchLock lock;
+    {
+        VPNManager shortLived{platform.services(), {platform.loop, platform.changes, lock}};
+        shortLived.startMonitoring();
+        shortLived.setActive(shortLived.services.at(1), true);
+    }
+    ASSERT_TRUE(lock.grant());
+    EXPECT_FALSE(lock.held);
 }
 
 }  // namespace

@@ -18,126 +18,33 @@ class ServiceTest : public ::testing::Test {
     VPNService service{platform.services(), id, "Office"};
 };
 
-enum class Asked { nothing, on, off };
-
-struct ReconcileCase {
-    const char* what;
-    Asked asked;
-    double age;
-    VPNStatus read;
-    VPNStatus shown;
-    std::optional<VPNStatus> requestAfter;
-    bool failed;
-
-    friend std::ostream& operator<<(std::ostream& os, const ReconcileCase& c) {
-        return os << c.what;
-    }
-};
-
-class Reconciliation : public ServiceTest, public ::testing::WithParamInterface<ReconcileCase> {};
-
-TEST_P(Reconciliation, ShowsWhatWasAskedForUntilItIsStale) {
-    const auto& row = GetParam();
-    if (row.asked == Asked::on) service.connect();
-    if (row.asked == Asked::off) service.disconnect();
-    platform.clock.advance(row.age);
-    service.apply(row.read);
-    EXPECT_EQ(service.status, row.shown) << row.what;
-    EXPECT_EQ(service.requestedTarget(), row.requestAfter) << row.what;
-    EXPECT_EQ(service.lastAttemptFailed, row.failed) << row.what;
+// A configuration as the back end reads it.
+VPNConfiguration read(VPNStatus status, std::optional<std::string> failure = std::nullopt) {
+    VPNConfiguration configuration;
+    configuration.id = id;
+    configuration.name = "Office";
+    configuration.status = status;
+    configuration.failure = std::move(failure);
+    return configuration;
 }
 
 using S = VPNStatus;
 constexpr auto none = std::nullopt;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Reconciliation,
-    ::testing::Values(
-        ReconcileCase{"no request believes the tool", Asked::nothing, 0, S::disconnecting,
-                      S::disconnecting, none, false},
-        ReconcileCase{"no request, invalid", Asked::nothing, 0, S::invalid, S::invalid, none,
-                      false},
-        ReconcileCase{"on, read connected", Asked::on, 1, S::connected, S::connected, none, false},
-        ReconcileCase{"off, read disconnected", Asked::off, 1, S::disconnected, S::disconnected,
-                      none, false},
-        ReconcileCase{"off, still connected, fresh", Asked::off, 2.9, S::connected,
-                      S::disconnecting, S::disconnected, false},
-        ReconcileCase{"off, still connecting, fresh", Asked::off, 0, S::connecting,
-                      S::disconnecting, S::disconnected, false},
-        ReconcileCase{"off, still connected at 3 s", Asked::off, 3.0, S::connected, S::connected,
-                      none, false},
-        ReconcileCase{"off, connecting long after", Asked::off, 30, S::connecting, S::connecting,
-                      none, false},
-        ReconcileCase{"off, read disconnecting", Asked::off, 30, S::disconnecting, S::disconnecting,
-                      S::disconnected, false},
-        ReconcileCase{"off, read invalid", Asked::off, 30, S::invalid, S::invalid, S::disconnected,
-                      false},
-        ReconcileCase{"on, still disconnected, fresh", Asked::on, 1, S::disconnected, S::connecting,
-                      S::connected, false},
-        ReconcileCase{"on, invalid, fresh", Asked::on, 2.999, S::invalid, S::connecting,
-                      S::connected, false},
-        ReconcileCase{"on, disconnected at 3 s fails", Asked::on, 3.0, S::disconnected,
-                      S::disconnected, none, true},
-        ReconcileCase{"on, invalid later fails", Asked::on, 9, S::invalid, S::invalid, none, true},
-        ReconcileCase{"on, connecting however long", Asked::on, 100, S::connecting, S::connecting,
-                      S::connected, false},
-        ReconcileCase{"on, disconnecting however long", Asked::on, 100, S::disconnecting,
-                      S::disconnecting, S::connected, false}));
-
-TEST_F(ServiceTest, BecomingConnectedQueriesDetailsOnceAndKeepsThem) {
-    platform.clock.uptimeSeconds = 160.0;
-    platform.tool.statusOutput[id] = testing::connectedStatus("10.8.0.2", 100);
-    service.apply(VPNStatus::connected);
-    EXPECT_EQ(service.address, "10.8.0.2");
-    EXPECT_EQ(service.statusText(platform.translator), "Connected · 1:00");
-    const auto since = service.connectedSince;
-
-    platform.clock.advance(5);
-    platform.clock.uptimeSeconds += 5;
-    service.apply(VPNStatus::connected);
-    EXPECT_EQ(platform.tool.callsOf("status").size(), 1u);
-    EXPECT_EQ(service.connectedSince, since);
-    EXPECT_EQ(service.statusText(platform.translator), "Connected · 1:05");
-}
-
-TEST_F(ServiceTest, WithoutAnAddressEveryRefreshAsksAgain) {
-    platform.tool.statusOutput[id] =
-        "Connected\nExtended Status <dictionary> {\n  ConnectTime : 990\n}\n";
-    service.apply(VPNStatus::connected);
-    EXPECT_FALSE(service.address);
-    EXPECT_DOUBLE_EQ((platform.clock.current - *service.connectedSince).count(), 10.0);
-
-    // Without a ConnectTime the known start is kept; with one it is followed.
-    platform.tool.statusOutput[id] = "Connected\n";
-    service.apply(VPNStatus::connected);
-    EXPECT_DOUBLE_EQ((platform.clock.current - *service.connectedSince).count(), 10.0);
-    platform.tool.statusOutput[id] = "ConnectTime : 995\n";
-    service.apply(VPNStatus::connected);
-    EXPECT_DOUBLE_EQ((platform.clock.current - *service.connectedSince).count(), 5.0);
-    EXPECT_EQ(platform.tool.callsOf("status").size(), 3u);
-}
-
-TEST_F(ServiceTest, NoConnectTimeAtAllTakesTheMomentItWasSeen) {
-    service.apply(VPNStatus::connected);
-    EXPECT_EQ(service.connectedSince, platform.clock.current);
-    EXPECT_EQ(service.statusText(platform.translator), "Connected · 0:00");
-}
-
-TEST_F(ServiceTest, LeavingConnectedForgetsAddressAndTime) {
-    platform.tool.statusOutput[id] = testing::connectedStatus("10.8.0.2", 100);
-    service.apply(VPNStatus::connected);
+TEST_F(ServiceTest, ShowsTheReadingAsItIsWhateverWasAskedFor) {
     service.disconnect();
-    service.apply(VPNStatus::connected);
-    EXPECT_EQ(service.status, VPNStatus::disconnecting);
+    VPNConfiguration connected = read(S::connected);
+    connected.address = "10.8.0.2";
+    connected.connectedSince = platform.clock.current - Seconds(61);
+    service.apply(connected);
+    EXPECT_EQ(service.status, S::connected);
+    EXPECT_EQ(service.address, "10.8.0.2");
+    EXPECT_EQ(service.statusText(platform.translator), "Connected · 1:01");
+
+    service.apply(read(S::disconnected));
     EXPECT_FALSE(service.address);
     EXPECT_FALSE(service.connectedSince);
-
-    // Still up 3 s later: the real status returns and the details are fetched anew.
-    platform.clock.advance(3);
-    service.apply(VPNStatus::connected);
-    EXPECT_EQ(service.status, VPNStatus::connected);
-    EXPECT_EQ(service.address, "10.8.0.2");
-    EXPECT_EQ(platform.tool.callsOf("status").size(), 2u);
+    EXPECT_EQ(service.statusText(platform.translator), "Not connected");
 }
 
 TEST_F(ServiceTest, ConnectStartsAndARefusalFailsAtOnce) {
@@ -153,18 +60,15 @@ TEST_F(ServiceTest, ConnectStartsAndARefusalFailsAtOnce) {
     service.connect();
     EXPECT_EQ(service.status, VPNStatus::disconnected);
     EXPECT_TRUE(service.lastAttemptFailed);
-    EXPECT_EQ(service.requestedTarget(), std::nullopt);
     EXPECT_EQ(service.statusText(platform.translator), "Couldn’t connect");
 }
 
 TEST_F(ServiceTest, DisconnectRunsStopEvenWhenAlreadyDown) {
     service.status = VPNStatus::disconnected;
     service.isWaiting = true;
-    service.lastAttemptFailed = true;
     service.disconnect();
     EXPECT_EQ(service.status, VPNStatus::disconnected);
-    EXPECT_TRUE(service.isWaiting);
-    EXPECT_TRUE(service.lastAttemptFailed);
+    EXPECT_FALSE(service.isWaiting);
     EXPECT_EQ(platform.tool.callsOf("stop"),
               (std::vector<std::vector<std::string>>{{"--nc", "stop", id}}));
 
@@ -226,39 +130,38 @@ class ReportedOutcome : public ::testing::Test {
     const Untranslated english{};
 };
 
-TEST_F(ReportedOutcome, AFailureEndsTheStartAtOnceWithItsReason) {
+TEST_F(ReportedOutcome, AFailureEndsTheStartWithItsReason) {
     service.connect();
-    clock.advance(0.05);
-    service.apply(VPNStatus::disconnected, "the VPN service stopped unexpectedly");
-    EXPECT_EQ(service.status, VPNStatus::disconnected);
+    service.apply(read(S::disconnected, "the VPN service stopped unexpectedly"));
+    EXPECT_EQ(service.status, S::disconnected);
     EXPECT_TRUE(service.lastAttemptFailed);
     EXPECT_EQ(service.failure, "the VPN service stopped unexpectedly");
     EXPECT_EQ(service.statusText(english), "Couldn’t connect");
-    EXPECT_FALSE(service.requestedTarget());
 }
 
 TEST_F(ReportedOutcome, AFailedStopKeepsTheConnectionShownAndSaysWhy) {
-    service.apply(VPNStatus::connected);
+    service.apply(read(S::connected));
     service.disconnect();
-    service.apply(VPNStatus::connected, "Not authorized to control networking.");
-    EXPECT_EQ(service.status, VPNStatus::connected);
+    service.apply(read(S::connected, "Not authorized to control networking."));
+    EXPECT_EQ(service.status, S::connected);
     EXPECT_FALSE(service.lastAttemptFailed);
     EXPECT_EQ(service.failure, "Not authorized to control networking.");
 }
 
-TEST_F(ReportedOutcome, ARefusedStopChangesNothing) {
-    service.apply(VPNStatus::connected);
+TEST_F(ReportedOutcome, ARefusedSwitchStaysToldAfterReadingsThatDoNotKnowOfIt) {
+    service.apply(read(S::connected));
     backend.stopOutcome = SwitchOutcome::refused("Not authorized to control networking.");
-    service.disconnect();
-    EXPECT_EQ(service.status, VPNStatus::connected);
-    EXPECT_FALSE(service.requestedTarget());
+    EXPECT_EQ(service.disconnect().refusal, "Not authorized to control networking.");
+    EXPECT_EQ(service.status, S::connected);
+    service.apply(read(S::connected));
     EXPECT_EQ(service.failure, "Not authorized to control networking.");
-}
 
-TEST_F(ReportedOutcome, AFailureNobodyHereAskedForIsNotTakenAsOurs) {
-    service.apply(VPNStatus::disconnected, "someone else's attempt failed");
-    EXPECT_FALSE(service.lastAttemptFailed);
-    EXPECT_FALSE(service.failure);
+    backend.startOutcome = SwitchOutcome::refused("no such profile");
+    service.apply(read(S::disconnected));
+    service.connect();
+    service.apply(read(S::disconnected));
+    EXPECT_EQ(service.failure, "no such profile");
+    EXPECT_EQ(service.statusText(english), "Couldn’t connect");
 }
 
 TEST_F(ReportedOutcome, TheNextSwitchClearsTheLastFailure) {
@@ -269,15 +172,31 @@ TEST_F(ReportedOutcome, TheNextSwitchClearsTheLastFailure) {
     service.connect();
     EXPECT_FALSE(service.failure);
     EXPECT_FALSE(service.lastAttemptFailed);
+    service.apply(read(S::connecting));
+    EXPECT_FALSE(service.failure);
 }
 
-TEST_F(ReportedOutcome, AConnectionWhoseStartNobodySawHasNoTime) {
-    service.apply(VPNStatus::connected);
-    EXPECT_FALSE(service.connectedSince);
-    EXPECT_EQ(service.statusText(english), "Connected");
-    backend.detailsOf[id] = {"10.8.0.2", clock.current - Seconds(42)};
-    service.apply(VPNStatus::connected);  // no address yet, so the details are read again
-    EXPECT_EQ(service.statusText(english), "Connected · 0:42");
+TEST_F(ReportedOutcome, ASwitchNeverAskedSaysWhyAndEndsTheWait) {
+    service.apply(read(S::disconnected));
+    service.isWaiting = true;
+    service.refuse(true, "another Keelbar process holds the switch lock: PID 7 (keelbar)");
+    EXPECT_FALSE(service.isWaiting);
+    EXPECT_TRUE(service.lastAttemptFailed);
+    EXPECT_EQ(service.statusText(english), "Couldn’t connect");
+    service.apply(read(S::disconnected));
+    EXPECT_EQ(service.failure, "another Keelbar process holds the switch lock: PID 7 (keelbar)");
+}
+
+TEST_F(ReportedOutcome, ABackEndThatCannotBeReadLeavesNothingClaimed) {
+    VPNConfiguration connected = read(S::connected);
+    connected.address = "10.8.0.2";
+    connected.connectedSince = clock.current;
+    service.apply(connected);
+    service.isWaiting = true;
+    service.forget();
+    EXPECT_EQ(service.statusText(english), "Unavailable");
+    EXPECT_FALSE(service.address);
+    EXPECT_FALSE(service.isActive());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DeferredSwitchLock.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
 #include "model/SwitchLock.h"
@@ -71,6 +72,10 @@ class FakeEventLoop : public EventLoop {
     void fire() {
         run([](const Work& item) { return item.timer != 0; });
     }
+    // Runs the posted work waiting now, as the loop's next turn would.
+    void runPosted() {
+        run([](const Work& item) { return item.timer == 0; });
+    }
     // Runs all work waiting now; what that work queues waits for the next call.
     void runAll() {
         run([](const Work&) { return true; });
@@ -119,16 +124,53 @@ class FakeNetworkChangeSource : public NetworkChangeSource {
     std::function<void()> callback;
 };
 
-// Counts how often it is taken and whether it is held.
+// Counts how often it is taken and whether it is held; `heldBy` makes it refuse as if
+// another process held it.
 class FakeSwitchLock : public SwitchLock {
   public:
-    void lock() override {
+    std::optional<std::string> lock(Seconds atMost) override {
+        waits.push_back(atMost.count());
+        if (heldBy) return heldBy;
         held = true;
         ++taken;
+        return std::nullopt;
     }
     void unlock() override { held = false; }
     bool held = false;
     int taken = 0;
+    std::optional<std::string> heldBy;
+    std::vector<double> waits;
+};
+
+// The tray's switch lock, granted or refused when a test says so.
+class FakeDeferredSwitchLock : public DeferredSwitchLock {
+  public:
+    void request(Granted granted) override {
+        ++requests;
+        waiting.push_back(std::move(granted));
+    }
+    void release() override {
+        held = false;
+        ++released;
+    }
+    // Hands the oldest request the lock; false when none waits.
+    bool grant() { return answer(std::nullopt); }
+    bool refuse(std::string why) { return answer(std::move(why)); }
+
+    std::vector<Granted> waiting;
+    bool held = false;
+    int requests = 0;
+    int released = 0;
+
+  private:
+    bool answer(std::optional<std::string> failure) {
+        if (waiting.empty()) return false;
+        Granted granted = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        held = !failure;
+        granted(failure);
+        return true;
+    }
 };
 
 // The tool back end over a scripted tool: what most model tests drive.
@@ -139,12 +181,13 @@ struct FakePlatform {
     FakeEventLoop loop;
     FakeNetworkChangeSource changes;
     FakeSwitchLock switchLock;
+    FakeDeferredSwitchLock trayLock;
     // English unless a test fills its catalogue.
     FakeTranslator translator;
     ToolBackend backend{tool, starter, clock, translator};
 
     ServiceContext services() { return {backend, clock}; }
-    MonitorContext monitor() { return {loop, changes, switchLock}; }
+    MonitorContext monitor() { return {loop, changes, trayLock}; }
 
     // `count` disconnected services with the identifiers "0" onwards, named "VPN 1" onwards.
     std::vector<std::shared_ptr<VPNService>> disconnectedServices(std::size_t count) {

@@ -1,5 +1,6 @@
 #pragma once
 // A back end that answers in values a test sets, reports changes, and records every switch.
+// What a switch does to the readings is the test's to say.
 
 #include <functional>
 #include <map>
@@ -16,19 +17,16 @@ class FakeVPNBackend : public VPNBackend {
         ++reads;
         into = reading;
     }
-    VPNDetails details(const std::string& id) override {
-        const auto found = detailsOf.find(id);
-        return found == detailsOf.end() ? VPNDetails{} : found->second;
-    }
     SwitchOutcome start(const std::string& id) override {
         started.push_back(id);
+        if (onStart) onStart(id);
         return startOutcome;
     }
     SwitchOutcome stop(const std::string& id) override {
         stopped.push_back(id);
+        if (onStop) onStop(id);
         return stopOutcome;
     }
-    bool reportsChanges() const override { return true; }
     // Stands for the time until the next news: the test's hook changes the reading.
     void waitForChange(Seconds atMost) override {
         waits.push_back(atMost.count());
@@ -36,21 +34,26 @@ class FakeVPNBackend : public VPNBackend {
     }
     void setChangeHandler(std::function<void()> changed) override { handler = std::move(changed); }
 
-    // Sets the status (and failure) of the configuration `id`.
+    // Sets the status (and failure) of the configuration `id`; it then has no address and no
+    // start time.
     void set(const std::string& id, VPNStatus status,
              std::optional<std::string> failure = std::nullopt) {
         for (VPNConfiguration& configuration : reading.configurations) {
             if (configuration.id != id) continue;
             configuration.status = status;
             configuration.failure = std::move(failure);
+            configuration.address.reset();
+            configuration.connectedSince.reset();
         }
     }
 
     VPNReading reading;
-    std::map<std::string, VPNDetails> detailsOf;
     SwitchOutcome startOutcome;
     SwitchOutcome stopOutcome;
     std::function<void()> onWait;
+    // What the back end does when asked, like marking the switch under way in the reading.
+    std::function<void(const std::string&)> onStart;
+    std::function<void(const std::string&)> onStop;
     std::function<void()> handler;
 
     int reads = 0;

@@ -18,6 +18,12 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
                               bool showsName, const Translator& translator,
                               const std::optional<std::string>& unreachable) {
     StatusItemLook look;
+    if (unreachable) {
+        // Nothing the back end has not said is shown: neither connected nor idle.
+        look.symbol = Symbol::questionShield;
+        look.toolTip = *unreachable;
+        return look;
+    }
     const bool anyBusy = std::any_of(services.begin(), services.end(),
                                      [](const auto& service) { return service->isBusy(); });
     const bool anyConnected = std::any_of(services.begin(), services.end(), [](const auto& s) {
@@ -41,7 +47,6 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
                                        // TRANSLATORS: %1 is the names of the connected VPNs,
                                        // separated by commas.
                                        "VPN connected: %1", {names});
-    if (unreachable) look.toolTip = *unreachable;
     return look;
 }
 

@@ -29,8 +29,8 @@ struct StatusItemLook {
 // The names of the connected services in list order, joined with ", ".
 std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services);
 
-// While the back end cannot be read (`unreachable`), the icon keeps the last known state and
-// the tooltip says why it is not current.
+// While the back end cannot be read (`unreachable`), the icon has a look of its own that
+// claims nothing, no names are shown, and the tooltip says why.
 StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& services,
                               bool showsName, const Translator& translator,
                               const std::optional<std::string>& unreachable = std::nullopt);

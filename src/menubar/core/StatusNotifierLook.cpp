@@ -12,6 +12,8 @@ std::string themedIconName(Symbol symbol, const std::string& applicationID) {
             return applicationID + "-shield-switching";
         case Symbol::lockShieldFill:
             return applicationID + "-shield-connected";
+        case Symbol::questionShield:
+            return applicationID + "-shield-unknown";
     }
     return {};
 }

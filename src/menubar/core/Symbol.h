@@ -10,6 +10,8 @@ enum class Symbol {
     shieldLeftHalfFilled,
     // A filled shield with a lock cut out: connected.
     lockShieldFill,
+    // An outlined shield around a question mark: whether anything is connected is not known.
+    questionShield,
 };
 
 }  // namespace keelbar

@@ -21,6 +21,7 @@
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
 #include "menubar/qt/QtSettings.h"
+#include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
 
 namespace keelbar {
@@ -77,7 +78,9 @@ int runMenuBarApplication(int argc, char** argv) {
     // self-installation's desktop goes before the host's system, since it waits for a
     // background eject that still uses that system.
     HostServices host(HostServices::Mode::menuBar);
-    QtNetworkChangeSource changes(host.backend());
+    QtNetworkChangeSource changes;
+    // The tray waits for the switch lock as long as a command would for its outcome.
+    ThreadedSwitchLock switchLock(host.switchLock(), loop, Seconds(60));
     QtSettings settings;
     QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
@@ -93,7 +96,7 @@ int runMenuBarApplication(int argc, char** argv) {
         bus, host.clock(), host.translator(),
         {QString::fromStdString(paths.iconThemes().string()), std::string(id), opening});
     AppDelegate delegate({host.services(),
-                          {loop, changes, host.switchLock()},
+                          {loop, changes, switchLock},
                           settings,
                           host.loginItem(),
                           installer,

@@ -2,21 +2,11 @@
 
 namespace keelbar {
 
-QtNetworkChangeSource::~QtNetworkChangeSource() {
-    backend_.setChangeHandler(nullptr);
-}
-
 bool QtNetworkChangeSource::watch(std::function<void()> changed) {
     changed_ = std::move(changed);
-    if (backend_.reportsChanges()) {
-        backend_.setChangeHandler([this] {
-            QMetaObject::invokeMethod(
-                &mainThread_, [this] { changed_(); }, Qt::QueuedConnection);
-        });
-    }
-    // The netlink groups cover what the store's keys name: links, IPv4 addresses and routes.
+    // The netlink groups cover links, IPv4 addresses and routes.
     auto socket = std::make_unique<NetlinkSocket>();
-    if (!socket->isOpen()) return backend_.reportsChanges();
+    if (!socket->isOpen()) return false;
     socket_ = std::move(socket);
     reader_ = std::make_unique<NetlinkChangeReader>(
         [socket = socket_.get()](void* buffer, std::size_t size) {

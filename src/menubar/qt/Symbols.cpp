@@ -41,6 +41,24 @@ QPainterPath lock(const QRectF& r) {
     return body.united(stroker.createStroke(arc));
 }
 
+QPainterPath questionMark(const QRectF& r) {
+    const double w = r.width();
+    const double h = r.height();
+    QPainterPath hook;
+    const QRectF ring(r.left() + 0.37 * w, r.top() + 0.25 * h, 0.26 * w, 0.22 * h);
+    hook.arcMoveTo(ring, 165);
+    hook.arcTo(ring, 165, -255);
+    hook.lineTo(r.left() + 0.5 * w, r.top() + 0.58 * h);
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.1 * w);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath mark = stroker.createStroke(hook);
+    QPainterPath dot;
+    dot.addEllipse(QPointF(r.left() + 0.5 * w, r.top() + 0.71 * h), 0.065 * w, 0.065 * w);
+    return mark.united(dot);
+}
+
 QRectF fitted(const QRectF& box) {
     const double height = std::min(box.height(), box.width() / aspect);
     const double width = height * aspect;
@@ -83,6 +101,9 @@ void draw(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& col
         }
         case Symbol::shield:
             ink = inner;
+            break;
+        case Symbol::questionShield:
+            ink = inner.united(questionMark(r));
             break;
     }
     if (outline) {

@@ -412,6 +412,10 @@ void NMBusWorker::newGeneration() {
     readsOut_ = 0;
     profilesToRead_.clear();
     profileReadsOut_ = 0;
+    // Their activations' answers will not come: the stops that waited for them are dropped.
+    for (auto& [uuid, stop] : std::exchange(starting_, {})) {
+        if (stop) give(*stop, std::nullopt);
+    }
     // What they waited for will not come: they are answered with the cache as it is.
     for (const auto& answer : std::exchange(settling_, {})) give(answer, std::nullopt);
 }
@@ -471,28 +475,46 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
         give(answer, unknown);
         return;
     }
+    starting_.insert_or_assign(uuid, std::nullopt);
     call(
         owner_.c_str(), managerPath, managerInterface, "ActivateConnection",
         [&](sd_bus_message* message) {
             return sd_bus_message_append(message, "ooo", profile->path.c_str(), "/", "/");
         },
         [this, uuid, answer](sd_bus_message* reply) {
+            std::optional<std::shared_ptr<NMAnswer>> stopAnswer;
+            if (const auto starting = starting_.find(uuid); starting != starting_.end()) {
+                stopAnswer = std::move(starting->second);
+                starting_.erase(starting);
+            }
             const char* active = nullptr;
             if (isError(reply) || sd_bus_message_read_basic(reply, 'o', &active) < 0) {
                 const std::string why = callFailure(reply, settings_.switchTimeout);
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
                 give(answer, why);
+                // Nothing came up: the stop asked for meanwhile is done.
+                if (stopAnswer) give(*stopAnswer, std::nullopt);
                 return;
             }
             cache_.change([&](NMCache& cache) { cache.activationStarted(active, uuid); });
             afterChange();
             give(answer, std::nullopt);
+            // Switched off while NetworkManager was still setting the start up (a polkit
+            // prompt open, say): the activation it gave is taken down at once.
+            if (stopAnswer) deactivate(uuid, *stopAnswer);
         },
         settings_.switchTimeout, true);
     if (broken_ != 0) give(answer, translator_.translate("the system bus connection broke"));
 }
 
 void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
+    if (const auto starting = starting_.find(uuid); starting != starting_.end()) {
+        // The activation does not exist yet: the stop waits for it. An earlier stop that
+        // waited is answered by this one.
+        if (starting->second) give(*starting->second, std::nullopt);
+        starting->second = std::move(answer);
+        return;
+    }
     const auto paths = cache_.read([&](const NMCache& cache) { return cache.activePathsOf(uuid); });
     // The caller hears once every active connection of the profile answered, of the first
     // refusal if any.

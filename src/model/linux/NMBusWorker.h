@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -139,6 +140,9 @@ class NMBusWorker {
     // them to come back.
     std::size_t readsOut_ = 0;
     std::vector<std::shared_ptr<NMAnswer>> settling_;
+    // The profiles whose activation NetworkManager has not answered yet, each with the stop
+    // asked for meanwhile, if any: it is made once the activation exists.
+    std::map<std::string, std::optional<std::shared_ptr<NMAnswer>>> starting_;
     std::deque<std::string> profilesToRead_;
     std::size_t profileReadsOut_ = 0;
     static constexpr std::size_t profileReadsAtOnce = 32;

@@ -29,6 +29,7 @@ void NMCache::clear() {
     actives_.clear();
     addresses_.clear();
     failures_.clear();
+    switching_.clear();
     activations_.clear();
     liveChanged_ = false;
 }
@@ -176,17 +177,62 @@ void NMCache::activationStarted(const std::string& path, const std::string& uuid
     }
     active.connection.uuid = uuid;
     if (const auto profile = listedProfile(uuid)) active.connection.type = profile->type;
+    if (const auto asked = switching_.find(uuid); asked != switching_.end()) {
+        asked->second.startUnanswered = false;
+        asked->second.activePath = path;
+    }
     settle(active);
     changed();
 }
 
-void NMCache::switchRequested(const std::string& uuid) {
-    if (failures_.erase(uuid) > 0) changed();
+void NMCache::switchRequested(const std::string& uuid, VPNStatus target) {
+    failures_.erase(uuid);
+    const auto [entry, added] = switching_.try_emplace(uuid, Switch{target, false, {}});
+    if (target == VPNStatus::connected) {
+        entry->second = {target, true, {}};
+    } else {
+        // A stop of a start still unanswered waits for its active connection.
+        entry->second.target = target;
+    }
+    changed();
 }
 
 void NMCache::switchFailed(const std::string& uuid, std::string why) {
     failures_[uuid] = std::move(why);
+    switching_.erase(uuid);
     changed();
+}
+
+bool NMCache::reports(const Active& active) {
+    const NMActiveConnection& connection = active.connection;
+    return active.read || (!connection.uuid.empty() && !connection.type.empty() &&
+                           connection.state != NMActiveState::unknown);
+}
+
+bool NMCache::isUp(const std::string& uuid) const {
+    return std::any_of(actives_.begin(), actives_.end(), [&](const auto& entry) {
+        const Active& active = entry.second;
+        return reports(active) && active.connection.uuid == uuid &&
+               NMConfigurations::isVPNType(active.connection.type) &&
+               (active.connection.state == NMActiveState::activating ||
+                active.connection.state == NMActiveState::activated);
+    });
+}
+
+void NMCache::settleSwitches() {
+    std::erase_if(switching_, [&](const auto& entry) {
+        const auto& [uuid, asked] = entry;
+        if (asked.startUnanswered) return false;
+        const auto active = actives_.find(asked.activePath);
+        if (asked.activePath.empty()) {
+            // A stop of connections NetworkManager listed: answered once none is up.
+            return asked.target != VPNStatus::connected && !isUp(uuid);
+        }
+        if (active == actives_.end()) return true;
+        if (!reports(active->second)) return false;
+        return asked.target == VPNStatus::connected ||
+               active->second.connection.state == NMActiveState::deactivated;
+    });
 }
 
 void NMCache::enter(Active& active, NMActiveState state, std::optional<std::uint32_t> reason,
@@ -236,7 +282,7 @@ void NMCache::settle(Active& active) {
 std::vector<NMActiveConnection> NMCache::readActives() const {
     std::vector<NMActiveConnection> read;
     for (const auto& [path, active] : actives_) {
-        if (active.read) read.push_back(active.connection);
+        if (reports(active)) read.push_back(active.connection);
     }
     return read;
 }
@@ -264,7 +310,28 @@ VPNReading NMCache::reading() const {
     for (const auto& [path, profile] : profiles_) {
         if (profile) profiles.push_back(*profile);
     }
-    return {NMConfigurations::configurations(profiles, readActives(), failures_), std::nullopt};
+    VPNReading reading{NMConfigurations::configurations(profiles, readActives(), failures_),
+                       std::nullopt};
+    for (VPNConfiguration& configuration : reading.configurations) {
+        if (const auto asked = switching_.find(configuration.id); asked != switching_.end()) {
+            // Handed to NetworkManager and not yet answered: the switch is under way.
+            const bool up = configuration.status == VPNStatus::connected ||
+                            configuration.status == VPNStatus::connecting;
+            if (asked->second.target == VPNStatus::connected) {
+                if (configuration.status != VPNStatus::connected) {
+                    configuration.status = VPNStatus::connecting;
+                }
+            } else if (up || asked->second.startUnanswered || !asked->second.activePath.empty()) {
+                configuration.status = VPNStatus::disconnecting;
+            }
+        }
+        if (configuration.status != VPNStatus::connected) continue;
+        if (const auto up = connected(configuration.id)) {
+            configuration.address = up->address;
+            configuration.connectedSince = up->since;
+        }
+    }
+    return reading;
 }
 
 std::optional<NMConnection> NMCache::listedProfile(const std::string& uuid) const {
@@ -292,8 +359,7 @@ std::vector<std::string> NMCache::activePathsOf(const std::string& uuid) const {
     std::vector<std::string> paths;
     for (const auto& [path, active] : actives_) {
         const NMActiveConnection& connection = active.connection;
-        if (active.read && connection.uuid == uuid &&
-            NMConfigurations::isVPNType(connection.type) &&
+        if (connection.uuid == uuid && NMConfigurations::isVPNType(connection.type) &&
             connection.state != NMActiveState::deactivated) {
             paths.push_back(path);
         }

@@ -75,8 +75,10 @@ class NMCache {
     void activationStarted(const std::string& path, const std::string& uuid);
 
     // --- Switching ----------------------------------------------------------------------------
-    // A new switch of `uuid` was asked for: its last failure no longer holds.
-    void switchRequested(const std::string& uuid);
+    // A new switch of `uuid` towards `target` (connected or disconnected) was handed to
+    // NetworkManager: its last failure no longer holds, and until NetworkManager has answered
+    // it the profile reads as connecting or disconnecting.
+    void switchRequested(const std::string& uuid, VPNStatus target);
     void switchFailed(const std::string& uuid, std::string why);
 
     // --- Answers ------------------------------------------------------------------------------
@@ -85,14 +87,15 @@ class NMCache {
     // The listed profile with this UUID.
     std::optional<NMConnection> listedProfile(const std::string& uuid) const;
     // The activated VPN connection of the profile `uuid`, with its first IPv4 address and,
-    // when this cache saw it come up, when that was.
+    // when this cache saw it come up, when that was. The reading holds the same.
     struct Connected {
         std::string activePath;
         std::optional<std::string> address;
         std::optional<TimePoint> since;
     };
     std::optional<Connected> connected(const std::string& uuid) const;
-    // The VPN connections of the profile `uuid` that are not deactivated.
+    // The VPN connections of the profile `uuid` that are not deactivated, also those whose
+    // properties are not read yet.
     std::vector<std::string> activePathsOf(const std::string& uuid) const;
     // Every active connection NetworkManager lists.
     std::vector<std::string> livePaths() const;
@@ -122,12 +125,27 @@ class NMCache {
         std::optional<std::uint32_t> failedReason;
     };
 
+    // A switch handed to NetworkManager and not yet answered by what it reports.
+    struct Switch {
+        VPNStatus target;
+        // The start is not yet answered with its active connection.
+        bool startUnanswered = false;
+        // The active connection the start gave.
+        std::string activePath;
+    };
+
     void clear();
     // Only what a reading or the answers show counts as a change: while unreachable, nothing
     // of what is being loaded shows.
     void changed() {
+        settleSwitches();
         if (!unreachable_) ++version_;
     }
+    // Whether NetworkManager told what the active connection is and where it stands.
+    static bool reports(const Active& active);
+    // Drops the switches that what NetworkManager reports now answers.
+    void settleSwitches();
+    bool isUp(const std::string& uuid) const;
     void enter(Active& active, NMActiveState state, std::optional<std::uint32_t> reason,
                TimePoint at);
     // Hands out what was seen of `active` once it is known to be a VPN of a known profile.
@@ -141,6 +159,7 @@ class NMCache {
     // The addresses of the IPv4 configurations that VPN connections use.
     std::map<std::string, std::vector<std::string>> addresses_;
     std::map<std::string, std::string> failures_;
+    std::map<std::string, Switch> switching_;
     std::vector<NMActivation> activations_;
     const Translator& translator_;
     std::optional<std::string> unreachable_;

@@ -85,8 +85,10 @@ std::vector<VPNConfiguration> configurations(const std::vector<NMConnection>& pr
     std::vector<VPNConfiguration> listed;
     for (const NMConnection& profile : profiles) {
         if (!isListed(profile)) continue;
-        VPNConfiguration configuration{profile.uuid, singleLine(profile.id), kindOf(profile),
-                                       statusOf(activeFor(profile.uuid, active)), std::nullopt};
+        VPNConfiguration configuration{profile.uuid,    singleLine(profile.id),
+                                       kindOf(profile), statusOf(activeFor(profile.uuid, active)),
+                                       std::nullopt,    std::nullopt,
+                                       std::nullopt};
         if (const auto failure = failures.find(profile.uuid); failure != failures.end()) {
             configuration.failure = failure->second;
         }

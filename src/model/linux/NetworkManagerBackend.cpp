@@ -1,5 +1,6 @@
 #include "model/linux/NetworkManagerBackend.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -46,6 +47,7 @@ void NetworkManagerBackend::readInto(VPNReading& reading) {
     // A NetworkManager that does not answer leaves the cache as last known.
     if (synchronous_) ask({NMSwitchRequest::Kind::sync, {}, {}}, callTimeout_ + Seconds(0.5));
     reading = cache_.reading();
+    addSharedConnectTimes(reading);
 }
 
 std::optional<std::optional<std::string>> NetworkManagerBackend::ask(NMSwitchRequest request,
@@ -62,16 +64,28 @@ std::optional<std::optional<std::string>> NetworkManagerBackend::ask(NMSwitchReq
     }
 }
 
-VPNDetails NetworkManagerBackend::details(const std::string& id) {
-    awaitFirstLoad();
-    const auto connected = cache_.read([&](const NMCache& cache) { return cache.connected(id); });
-    if (!connected) return {};
-    VPNDetails details{connected->address, connected->since};
-    // Another Keelbar process of the user may have seen it come up.
-    if (!details.connectedSince && connectTimes_) {
-        details.connectedSince = connectTimes_->find(connected->activePath, id);
+void NetworkManagerBackend::addSharedConnectTimes(VPNReading& reading) {
+    if (!connectTimes_) return;
+    std::vector<std::string> seen;
+    for (VPNConfiguration& configuration : reading.configurations) {
+        if (configuration.status != VPNStatus::connected || configuration.connectedSince) continue;
+        const auto connected =
+            cache_.read([&](const NMCache& cache) { return cache.connected(configuration.id); });
+        if (!connected) continue;
+        seen.push_back(connected->activePath);
+        auto known = sharedConnectTimes_.find(connected->activePath);
+        if (known == sharedConnectTimes_.end()) {
+            known = sharedConnectTimes_
+                        .emplace(connected->activePath,
+                                 connectTimes_->find(connected->activePath, configuration.id))
+                        .first;
+        }
+        configuration.connectedSince = known->second;
     }
-    return details;
+    // Those of connections no longer up are let go.
+    std::erase_if(sharedConnectTimes_, [&](const auto& entry) {
+        return std::find(seen.begin(), seen.end(), entry.first) == seen.end();
+    });
 }
 
 SwitchOutcome NetworkManagerBackend::start(const std::string& id) {
@@ -89,7 +103,9 @@ SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
         if (!cache.listedProfile(request.uuid)) {
             return translator_.translate("no VPN configuration with this identifier");
         }
-        cache.switchRequested(request.uuid);
+        cache.switchRequested(request.uuid, request.kind == NMSwitchRequest::Kind::start
+                                                ? VPNStatus::connected
+                                                : VPNStatus::disconnected);
         return std::nullopt;
     });
     if (refusal) return SwitchOutcome::refused(*refusal);
@@ -99,8 +115,9 @@ SwitchOutcome NetworkManagerBackend::request(NMSwitchRequest request) {
     }
     // One that takes longer is told later, through the configuration's failure.
     const auto answer = ask(std::move(request), switchTimeout_ + Seconds(0.5));
-    if (answer && *answer) return SwitchOutcome::refused(**answer);
-    return SwitchOutcome::acceptedOutcome();
+    if (!answer) return SwitchOutcome::acceptedOutcome();
+    if (*answer) return SwitchOutcome::refused(**answer);
+    return SwitchOutcome::confirmedOutcome();
 }
 
 void NetworkManagerBackend::waitForChange(Seconds atMost) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,10 +63,8 @@ class NetworkManagerBackend : public VPNBackend {
     NetworkManagerBackend& operator=(const NetworkManagerBackend&) = delete;
 
     void readInto(VPNReading& reading) override;
-    VPNDetails details(const std::string& id) override;
     SwitchOutcome start(const std::string& id) override;
     SwitchOutcome stop(const std::string& id) override;
-    bool reportsChanges() const override { return true; }
     void waitForChange(Seconds atMost) override;
     void setChangeHandler(std::function<void()> changed) override;
 
@@ -73,6 +72,9 @@ class NetworkManagerBackend : public VPNBackend {
     // The first caller waits, up to firstReadWait, for the first load or a reason why not.
     void awaitFirstLoad();
     SwitchOutcome request(NMSwitchRequest request);
+    // Where the reading does not know when a connection began, another Keelbar process of the
+    // user may have seen it come up; each active connection is looked up once.
+    void addSharedConnectTimes(VPNReading& reading);
     // Posts the request and waits up to `atMost` for the worker's answer; none when it did
     // not come.
     std::optional<std::optional<std::string>> ask(NMSwitchRequest request, Seconds atMost);
@@ -84,6 +86,8 @@ class NetworkManagerBackend : public VPNBackend {
     const Translator& translator_;
     std::atomic<bool> waited_{false};
     std::optional<ConnectTimeFile> connectTimes_;
+    // The connect times found for active connections, or that none was.
+    std::map<std::string, std::optional<TimePoint>> sharedConnectTimes_;
     NMSharedCache cache_;
     NMWorkerInbox inbox_;
     // Last: it goes first, before what its thread uses.

@@ -98,14 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "VPN not connected"}));
 
-TEST(StatusItemLookUnreachable, KeepsTheLastKnownStateAndSaysWhyInTheTooltip) {
+TEST(StatusItemLookUnreachable, ClaimsNothingAndSaysWhyInTheTooltip) {
     FakePlatform platform;
-    const std::vector services{makeService(platform, "Office", {VPNStatus::connected})};
+    // Even services still marked up and switching: an unreachable back end outranks them.
+    const std::vector services{makeService(platform, "Office", {VPNStatus::connected}),
+                               makeService(platform, "Home", {VPNStatus::connecting})};
     const StatusItemLook look =
         statusItemLook(services, true, english, "NetworkManager did not answer within 2 s");
-    EXPECT_EQ(look.symbol, Symbol::lockShieldFill);
-    EXPECT_EQ(look.title, "Office");
+    EXPECT_EQ(look.symbol, Symbol::questionShield);
+    EXPECT_FALSE(look.paletteColour);
+    EXPECT_EQ(look.title, "");
     EXPECT_EQ(look.toolTip, "NetworkManager did not answer within 2 s");
+    EXPECT_NE(look, statusItemLook({}, true, english));
 }
 
 }  // namespace

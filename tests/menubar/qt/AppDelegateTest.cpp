@@ -388,6 +388,10 @@ TEST_F(AppDelegateFixture, TheChangeHandlerRefreshesEveryRow) {
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
     delegate.rows()[1]->toggle().click();
+    // The click is shown at once; the switch is made once the lock is held.
+    EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Switching\u2026");
+    EXPECT_TRUE(fake.model.starter.started.empty());
+    ASSERT_TRUE(fake.model.trayLock.grant());
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{homeID});
     EXPECT_EQ(delegate.rows()[1]->subtitle().text(), "Connecting\u2026");
     EXPECT_EQ(tray.look()->symbol, Symbol::shieldLeftHalfFilled);
@@ -452,6 +456,7 @@ TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
     EXPECT_TRUE(fake.model.starter.started.empty());
 
     tray.listener->nativeMenuChosen(menu, 1000);
+    ASSERT_TRUE(fake.model.trayLock.grant());
     EXPECT_EQ(fake.model.tool.callsOf("stop").size(), 1u);
     tray.listener->nativeMenuChosen(menu, 1);
     EXPECT_EQ(fake.settings.values["showsName"], false);

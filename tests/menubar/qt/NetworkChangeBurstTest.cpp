@@ -1,5 +1,6 @@
 // A burst of network notifications against the manager and the real Qt event loop's timers: they
-// are coalesced into one refresh 0.3 s after the last of them.
+// are coalesced into one refresh 0.3 s after the first of them, which the later ones never put
+// off.
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,12 @@ class RecordingLoop : public EventLoop {
     QtEventLoop loop_;
 };
 
-TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
+TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshSoonAfterTheFirst) {
     testing::FakePlatform platform;
     platform.tool.listOutput =
         testing::listLine("Connected", "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D", "Office");
     RecordingLoop timer;
-    VPNManager manager(platform.services(), {timer, platform.changes, platform.switchLock});
+    VPNManager manager(platform.services(), {timer, platform.changes, platform.trayLock});
     int redraws = 0;
     manager.onChange = [&] { ++redraws; };
     manager.startMonitoring();
@@ -48,12 +49,12 @@ TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
     ASSERT_EQ(timer.intervals.size(), 1u);
 
     constexpr int burst = 10'000;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     for (int i = 0; i < burst; ++i) platform.changes.notify();
-    QElapsedTimer sinceLast;
-    sinceLast.start();
 
-    // Every notification replaced the one pending refresh; none ran yet.
-    ASSERT_EQ(timer.intervals.size(), 1u + burst);
+    // The first notification brought the refresh forward; the others left it; none ran yet.
+    ASSERT_EQ(timer.intervals.size(), 2u);
     EXPECT_EQ(timer.intervals.back(), 0.3);
     QCoreApplication::processEvents();
     EXPECT_EQ(timer.fired, 0);
@@ -64,13 +65,13 @@ TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshAfterTheLast) {
     while (timer.fired == 0 && !bound.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
-    const qint64 waited = sinceLast.elapsed();
+    const qint64 waited = sinceFirst.elapsed();
     EXPECT_EQ(timer.fired, 1);
     EXPECT_GE(waited, 300);
     EXPECT_EQ(platform.tool.callsOf("list").size(), 2u);
     EXPECT_EQ(redraws, 2);
     // The refresh scheduled the next poll, as after any refresh with nothing happening.
-    EXPECT_EQ(timer.intervals.size(), 2u + burst);
+    EXPECT_EQ(timer.intervals.size(), 3u);
     EXPECT_EQ(timer.intervals.back(), 5.0);
 }
 

@@ -308,7 +308,7 @@ TEST_F(NMCacheLoaded, AFailureIsTiedToTheProfileTheActivationAnswerNamed) {
 TEST_F(NMCacheLoaded, ANewSwitchClearsTheFailure) {
     cache.switchFailed(office, "Not authorized to control networking.");
     EXPECT_EQ(failureOf(cache, office), "Not authorized to control networking.");
-    cache.switchRequested(office);
+    cache.switchRequested(office, VPNStatus::connected);
     EXPECT_EQ(failureOf(cache, office), std::nullopt);
 }
 

@@ -31,7 +31,8 @@ NMActiveConnection activeOf(const std::string& uuid, NMActiveState state, std::s
 
 VPNConfiguration configuration(std::string id, std::string name, std::string kind,
                                VPNStatus status) {
-    return {std::move(id), std::move(name), std::move(kind), status, std::nullopt};
+    return {std::move(id), std::move(name), std::move(kind), status,
+            std::nullopt,  std::nullopt,    std::nullopt};
 }
 
 struct ListCase {

@@ -85,10 +85,26 @@ class NetworkManagerBackendTest : public ::testing::Test {
     }
 
     std::optional<VPNConfiguration> configuration(const std::string& id) {
-        for (const auto& one : backend->read().configurations) {
+        return configurationIn(*backend, id);
+    }
+    static std::optional<VPNConfiguration> configurationIn(NetworkManagerBackend& vpns,
+                                                           const std::string& id) {
+        for (const auto& one : vpns.read().configurations) {
             if (one.id == id) return one;
         }
         return std::nullopt;
+    }
+
+    // What a connected configuration's reading adds: its address and when it came up.
+    struct Details {
+        std::optional<std::string> address;
+        std::optional<TimePoint> since;
+        bool operator==(const Details&) const = default;
+    };
+    static Details detailsIn(NetworkManagerBackend& vpns, const std::string& id) {
+        const auto found = configurationIn(vpns, id);
+        if (!found) return {};
+        return {found->address, found->connectedSince};
     }
 
     bool statusIs(const std::string& id, VPNStatus status) {
@@ -117,12 +133,11 @@ TEST_F(NetworkManagerBackendTest, TheFirstReadGivesTheLoadedVPNs) {
     EXPECT_EQ(reading.unreachable, std::nullopt);
     EXPECT_EQ(reading.configurations,
               (std::vector<VPNConfiguration>{
-                  {home, "Home", "wireguard", VPNStatus::disconnected, std::nullopt},
-                  {office, "Office", "openvpn", VPNStatus::connected, std::nullopt}}));
-    // Up before Keelbar looked: no connect time, and never "now".
-    EXPECT_EQ(vpns.details(office), (VPNDetails{"10.8.0.6", std::nullopt}));
-    EXPECT_EQ(vpns.details(home), VPNDetails{});
-    EXPECT_TRUE(vpns.reportsChanges());
+                  {home, "Home", "wireguard", VPNStatus::disconnected, std::nullopt, std::nullopt,
+                   std::nullopt},
+                  // Up before Keelbar looked: no connect time, and never "now".
+                  {office, "Office", "openvpn", VPNStatus::connected, "10.8.0.6", std::nullopt,
+                   std::nullopt}}));
 }
 
 TEST_F(NetworkManagerBackendTest, ManyProfilesAreAllLoadedThoughTheBusLimitsWaitingReplies) {
@@ -146,8 +161,6 @@ TEST_F(NetworkManagerBackendTest, ReadsAreAnsweredFromTheCacheWithoutACall) {
     const int before = nm->record().totalCalls;
     for (int round = 0; round < 5; ++round) {
         vpns.read();
-        vpns.details(office);
-        vpns.details(home);
     }
     EXPECT_EQ(nm->record().totalCalls, before);
 }
@@ -215,28 +228,31 @@ TEST_F(NetworkManagerBackendTest, ForOneCommandAReadHoldsWhatNetworkManagerSaidB
 TEST_F(NetworkManagerBackendTest, AnActivationSeenComingUpHasItsConnectTimeAndAddress) {
     auto& vpns = start();
     ASSERT_TRUE(vpns.start(home).accepted());
+    // Under way at once: handed to NetworkManager, then as NetworkManager tells.
+    EXPECT_TRUE(statusIs(home, VPNStatus::connecting));
+    ASSERT_TRUE(eventually(vpns, [&] { return !nm->record().activeCreated.empty(); }));
     ASSERT_TRUE(eventually(vpns, [&] { return statusIs(home, VPNStatus::connecting); }));
     const std::string active = nm->record().activeCreated.at(0);
-    EXPECT_EQ(vpns.details(home), VPNDetails{});
+    EXPECT_EQ(detailsIn(vpns, home), Details{});
 
     nm->setState(active, 2, 1);
     ASSERT_TRUE(eventually(vpns, [&] { return statusIs(home, VPNStatus::connected); }));
-    EXPECT_EQ(vpns.details(home), (VPNDetails{std::nullopt, connectedAt}));
+    EXPECT_EQ(detailsIn(vpns, home), (Details{std::nullopt, connectedAt}));
 
     const std::string config = "/org/freedesktop/NetworkManager/IP4Config/12";
     nm->setAddresses(config, {"10.7.0.2"});
     nm->setIp4Config(active, config);
-    ASSERT_TRUE(eventually(vpns, [&] { return vpns.details(home).address == "10.7.0.2"; }));
+    ASSERT_TRUE(eventually(vpns, [&] { return detailsIn(vpns, home).address == "10.7.0.2"; }));
     nm->setAddresses(config, {"10.7.0.3"});
-    ASSERT_TRUE(eventually(vpns, [&] { return vpns.details(home).address == "10.7.0.3"; }));
+    ASSERT_TRUE(eventually(vpns, [&] { return detailsIn(vpns, home).address == "10.7.0.3"; }));
 
     // Another process of the same user finds the same moment.
     NetworkManagerBackend::Options options{bus->address(),
                                            std::string(folder.path()) + "/connect-times",
                                            Seconds(5), [] { return TimePoint{}; }};
     NetworkManagerBackend other(options, english);
-    EXPECT_EQ(other.details(home).connectedSince, connectedAt);
-    EXPECT_EQ(other.details(office).connectedSince, std::nullopt);
+    EXPECT_EQ(detailsIn(other, home).since, connectedAt);
+    EXPECT_EQ(detailsIn(other, office).since, std::nullopt);
 }
 
 TEST_F(NetworkManagerBackendTest, AFailedActivationTellsNetworkManagersReason) {
@@ -292,7 +308,7 @@ TEST_F(NetworkManagerBackendTest, NetworkManagerLeavingAndComingBack) {
     ASSERT_TRUE(eventually(vpns, [&] { return vpns.read().unreachable == notRunning; }));
     EXPECT_TRUE(vpns.read().configurations.empty());
     EXPECT_EQ(vpns.start(office).refusal, notRunning);
-    EXPECT_EQ(vpns.details(office), VPNDetails{});
+    EXPECT_EQ(detailsIn(vpns, office), Details{});
 
     nm->takeName();
     ASSERT_TRUE(eventually(vpns, [&] { return names().size() == 2; }));

@@ -162,7 +162,6 @@ TEST_P(NetworkManagerUnavailable, TheFirstReadSaysWhatIsMissing) {
     const VPNReading reading = backend.read();
     EXPECT_EQ(reading.unreachable, expected_);
     EXPECT_TRUE(reading.configurations.empty());
-    EXPECT_EQ(backend.details(office), VPNDetails{});
 }
 
 TEST_P(NetworkManagerUnavailable, SwitchingIsRefusedWithTheReason) {
