@@ -128,12 +128,21 @@ void NMBusWorker::run() {
     while (!inbox_.stopping()) {
         if (bus_ != nullptr && !pump()) {
             const int error = broken_;
-            const bool wasRunning = phase_ != Phase::connecting;
+            const bool gotGoing = phase_ != Phase::connecting && phase_ != Phase::askingOwner;
             dropBus();
             busFailed(error);
             // A bus lost after it ran may have been restarted: try again at once. One that
-            // would not take us is tried again after the retry interval.
-            if (wasRunning) connect();
+            // closed before it answered who owns NetworkManager's name, as when it refused a
+            // subscription, would close again at once: it is tried again after a wait that
+            // grows each time.
+            if (gotGoing) {
+                reconnectWait_ = Seconds{};
+                connect();
+            } else {
+                reconnectWait_ = backoff(reconnectWait_);
+                deadline_ = SteadyClock::now() +
+                            std::chrono::duration_cast<SteadyClock::duration>(reconnectWait_);
+            }
             continue;
         }
         if (phase_ == Phase::connecting && sd_bus_is_ready(bus_) > 0) busReady();

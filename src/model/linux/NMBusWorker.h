@@ -35,8 +35,10 @@ class NMBusWorker {
         // For activations and deactivations, which may wait for a person to authorize them.
         Seconds switchTimeout;
         // Between attempts to reach the bus, or to load again after NetworkManager did not
-        // answer. A failed read of one profile, active connection or address is tried again
-        // after a quarter of it, then after twice the last wait, waiting at most eight of it.
+        // answer. A failed read of one profile, active connection or address, and a
+        // connection that the bus closed before it answered who owns NetworkManager's name,
+        // are tried again after a quarter of it, then after twice the last wait, waiting at
+        // most eight of it.
         Seconds retryInterval;
         std::function<TimePoint()> now;
         // Where the connect times are shared; empty when none are recorded.
@@ -168,6 +170,9 @@ class NMBusWorker {
     static constexpr std::size_t profileReadsAtOnce = 32;
     // The failed reads of this generation still to be asked again.
     std::map<ReadKey, ReadRetry> retries_;
+    // The last wait before connecting again after a bus closed the connection before it
+    // answered who owns NetworkManager's name; zero once a connection got that far.
+    Seconds reconnectWait_{};
     SteadyClock::time_point deadline_{};
     std::array<Subscription, 7> subscriptions_{};
 

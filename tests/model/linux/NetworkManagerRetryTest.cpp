@@ -1,10 +1,15 @@
 // What NetworkManager refused to read, or did not answer, is asked again after a wait that
-// grows with each failure, until it is read or gone. The waits are the back end's real
-// ones, kept short through its options.
+// grows with each failure, until it is read or gone; and a bus that closes the connection
+// right after taking it is not reconnected to in a tight loop. The waits are the back end's
+// real ones, kept short through its options.
+
+#include <systemd/sd-bus.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +257,83 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](FakeNetworkManager& nm, const std::string& path) { nm.removeProfile(path); }}),
     [](const ::testing::TestParamInfo<GoneObject>& gone) { return std::string(gone.param.name); });
+
+// Hears of every connection the bus daemon takes, from its NameOwnerChanged signal for the
+// new unique name, and notes when.
+class ConnectionWatcher {
+  public:
+    using Moment = std::chrono::steady_clock::time_point;
+
+    explicit ConnectionWatcher(const std::string& address) {
+        if (sd_bus_new(&bus_) < 0) return;
+        if (sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
+            sd_bus_start(bus_) < 0) {
+            return;
+        }
+        watching_ = sd_bus_add_match(bus_, nullptr,
+                                     "type='signal',sender='org.freedesktop.DBus',"
+                                     "member='NameOwnerChanged'",
+                                     &ConnectionWatcher::onSignal, this) >= 0;
+    }
+    ~ConnectionWatcher() { sd_bus_flush_close_unref(bus_); }
+    ConnectionWatcher(const ConnectionWatcher&) = delete;
+    ConnectionWatcher& operator=(const ConnectionWatcher&) = delete;
+
+    bool watching() const { return watching_; }
+
+    // When the first `count` connections after this one came up; waits at most five seconds.
+    std::vector<Moment> connections(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (arrivals_.size() < count) {
+            while (sd_bus_process(bus_, nullptr) > 0) {
+            }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (arrivals_.size() >= count || left <= 0s) break;
+            sd_bus_wait(bus_,
+                        static_cast<std::uint64_t>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(left).count()));
+        }
+        return arrivals_;
+    }
+
+  private:
+    static int onSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
+        const char* name = nullptr;
+        const char* before = nullptr;
+        const char* after = nullptr;
+        if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0) return 0;
+        if (name[0] == ':' && before[0] == '\0' && std::strcmp(name, after) == 0) {
+            static_cast<ConnectionWatcher*>(userdata)->arrivals_.push_back(
+                std::chrono::steady_clock::now());
+        }
+        return 0;
+    }
+
+    sd_bus* bus_ = nullptr;
+    bool watching_ = false;
+    std::vector<Moment> arrivals_;
+};
+
+TEST(NetworkManagerRefusedSubscription, IsNotReconnectedToInATightLoop) {
+    if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+    TemporaryFolder folder;
+    // Fewer subscriptions than the back end makes: the daemon refuses one, and sd-bus closes
+    // the connection.
+    PrivateBus bus(folder.path(), 2);
+    ASSERT_FALSE(bus.address().empty()) << "the private bus did not come up";
+    ConnectionWatcher watcher(bus.address());
+    ASSERT_TRUE(watcher.watching());
+
+    NetworkManagerBackend::Options options{bus.address(), {}, 0s, [] { return TimePoint{}; }};
+    options.retryInterval = 100ms;
+    NetworkManagerBackend backend(options, english);
+    const auto arrivals = watcher.connections(5);
+    ASSERT_EQ(arrivals.size(), 5u);
+    // The waits between them double from a quarter of the retry interval: 25, 50, 100 and
+    // 200 ms. How soon the watcher hears of each connection varies a little.
+    EXPECT_GE(arrivals.back() - arrivals.front(), 300ms);
+    EXPECT_GE(arrivals[4] - arrivals[3], 150ms);
+}
 
 }  // namespace
 }  // namespace keelbar
