@@ -17,6 +17,7 @@ namespace {
 using namespace NMNames;
 constexpr const char* nmService = NMNames::service;
 constexpr const char* unknownObject = "org.freedesktop.DBus.Error.UnknownObject";
+constexpr const char* failedError = "org.freedesktop.DBus.Error.Failed";
 
 struct MessageRelease {
     void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
@@ -151,14 +152,26 @@ void FakeNetworkManager::removeProfile(const std::string& path) {
     });
 }
 
-std::string FakeNetworkManager::addActive(const Active& active) {
+std::string FakeNetworkManager::addActive(const Active& active, bool announce) {
     std::string path;
     perform([&] {
         path = std::string(managerPath) + "/ActiveConnection/" + std::to_string(nextNumber_++);
         actives_.push_back({path, active});
-        announceActiveConnections();
+        if (announce) announceActiveConnections();
     });
     return path;
+}
+
+void FakeNetworkManager::removeActive(const std::string& activePath) {
+    perform([&] {
+        std::erase_if(actives_,
+                      [&](const StoredActive& stored) { return stored.path == activePath; });
+        announceActiveConnections();
+    });
+}
+
+void FakeNetworkManager::announceActives() {
+    perform([&] { announceActiveConnections(); });
 }
 
 void FakeNetworkManager::setState(const std::string& activePath, std::uint32_t state,
@@ -194,6 +207,13 @@ void FakeNetworkManager::refuseActivations(const std::string& errorName,
     perform([&] { refusal_.emplace(errorName, message); });
 }
 
+void FakeNetworkManager::failNext(const std::string& member, Fault fault, int times,
+                                  const std::string& path) {
+    perform([&] {
+        for (int planned = 0; planned < times; ++planned) faults_.push_back({member, path, fault});
+    });
+}
+
 void FakeNetworkManager::stopAnswering() {
     perform([&] { answering_ = false; });
 }
@@ -226,9 +246,20 @@ int FakeNetworkManager::answer(sd_bus_message* call) {
     const std::string path = sd_bus_message_get_path(call);
     const std::string member = sd_bus_message_get_member(call);
     ++record_.calls[member];
+    ++record_.callsTo[path];
     ++record_.totalCalls;
     if (const char* sender = sd_bus_message_get_sender(call)) record_.caller = sender;
     if (!answering_) return 0;
+    if (const auto fault = plannedFault(member, path)) {
+        switch (*fault) {
+            case Fault::refused:
+                return sd_bus_reply_method_errorf(call, failedError, "Failed as planned");
+            case Fault::gone:
+                return sd_bus_reply_method_errorf(call, unknownObject, "Gone as planned");
+            case Fault::silent:
+                return 0;
+        }
+    }
 
     if (sd_bus_message_is_method_call(call, settingsInterface, "ListConnections") > 0) {
         sd_bus_message* raw = nullptr;
@@ -273,6 +304,17 @@ int FakeNetworkManager::answer(sd_bus_message* call) {
         return answerActive(call, path);
     }
     return sd_bus_reply_method_errorf(call, unknownObject, "No such object or method");
+}
+
+std::optional<FakeNetworkManager::Fault> FakeNetworkManager::plannedFault(const std::string& member,
+                                                                          const std::string& path) {
+    const auto planned = std::find_if(faults_.begin(), faults_.end(), [&](const PlannedFault& one) {
+        return one.member == member && (one.path.empty() || one.path == path);
+    });
+    if (planned == faults_.end()) return std::nullopt;
+    const Fault fault = planned->fault;
+    faults_.erase(planned);
+    return fault;
 }
 
 int FakeNetworkManager::answerSettings(sd_bus_message* call, const std::string& path) {

@@ -2,7 +2,8 @@
 // A NetworkManager played on a private bus with sd-bus, on a thread of its own: it owns
 // NetworkManager's name, answers the few calls the back end makes (profiles and their
 // settings, active connections and their properties, IPv4 addresses, activation and
-// deactivation), emits the signals NetworkManager emits, and records what it was asked.
+// deactivation), emits the signals NetworkManager emits, fails the calls it is told to fail,
+// and records what it was asked.
 
 #include <systemd/sd-bus.h>
 
@@ -33,10 +34,15 @@ class FakeNetworkManager {
         std::uint32_t state;
         std::string ip4 = "/";
     };
+    // How a call is failed: answered with an error, answered as of an object that is not
+    // there, or never answered.
+    enum class Fault { refused, gone, silent };
     // What the back end asked for so far.
     struct Record {
         // By method name.
         std::map<std::string, int> calls;
+        // By object path.
+        std::map<std::string, int> callsTo;
         int totalCalls = 0;
         // The profiles asked to be activated, and whether each call allowed the person to be
         // asked for authorization.
@@ -64,12 +70,19 @@ class FakeNetworkManager {
     std::string addProfile(const Profile& profile, bool announce = true);
     void renameProfile(const std::string& path, const std::string& name);
     void removeProfile(const std::string& path);
-    std::string addActive(const Active& active);
+    std::string addActive(const Active& active, bool announce = true);
+    void removeActive(const std::string& activePath);
+    // Emits the list of active connections as it is.
+    void announceActives();
     void setState(const std::string& activePath, std::uint32_t state, std::uint32_t reason);
     void setIp4Config(const std::string& activePath, const std::string& configPath);
     void setAddresses(const std::string& configPath, const std::vector<std::string>& addresses);
     // Activations are answered with this D-Bus error from now on.
     void refuseActivations(const std::string& errorName, const std::string& message);
+    // The next `times` calls of `member` on the object `path`, or on any object when `path` is
+    // empty, fail so; later ones are answered again.
+    void failNext(const std::string& member, Fault fault, int times = 1,
+                  const std::string& path = {});
     // From now on no call is answered, as from a NetworkManager that hangs.
     void stopAnswering();
     void releaseName();
@@ -85,12 +98,19 @@ class FakeNetworkManager {
         std::string path;
         Active active;
     };
+    struct PlannedFault {
+        std::string member;
+        std::string path;
+        Fault fault;
+    };
 
     void run();
     // Runs `task` on the fake's thread and waits for it.
     void perform(std::function<void()> task);
     static int onMessage(sd_bus_message* message, void* userdata, sd_bus_error* error);
     int answer(sd_bus_message* call);
+    // Takes the first fault planned for this call, if any.
+    std::optional<Fault> plannedFault(const std::string& member, const std::string& path);
     int answerSettings(sd_bus_message* call, const std::string& path);
     int answerActive(sd_bus_message* call, const std::string& path);
     int answerAddresses(sd_bus_message* call, const std::string& path);
@@ -113,6 +133,7 @@ class FakeNetworkManager {
     std::vector<StoredActive> actives_;
     std::map<std::string, std::vector<std::string>> addresses_;
     std::optional<std::pair<std::string, std::string>> refusal_;
+    std::vector<PlannedFault> faults_;
     bool answering_ = true;
     int nextNumber_ = 1;
     Record record_;

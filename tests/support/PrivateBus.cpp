@@ -38,21 +38,28 @@ std::string PrivateBus::addressIn(const std::filesystem::path& folder) {
     return "unix:path=" + (folder / "bus").string();
 }
 
-PrivateBus::PrivateBus(const std::filesystem::path& folder) {
+PrivateBus::PrivateBus(const std::filesystem::path& folder,
+                       std::optional<int> matchRulesPerConnection) {
     const std::filesystem::path config = folder / "bus.conf";
-    std::ofstream(config) << "<busconfig>\n"
-                             "  <type>session</type>\n"
-                             "  <listen>"
-                          << addressIn(folder)
-                          << "</listen>\n"
-                             "  <auth>EXTERNAL</auth>\n"
-                             "  <policy context=\"default\">\n"
-                             "    <allow user=\"*\"/>\n"
-                             "    <allow own=\"*\"/>\n"
-                             "    <allow send_destination=\"*\"/>\n"
-                             "    <allow receive_sender=\"*\"/>\n"
-                             "  </policy>\n"
-                             "</busconfig>\n";
+    std::ofstream file(config);
+    file << "<busconfig>\n"
+            "  <type>session</type>\n"
+            "  <listen>"
+         << addressIn(folder)
+         << "</listen>\n"
+            "  <auth>EXTERNAL</auth>\n"
+            "  <policy context=\"default\">\n"
+            "    <allow user=\"*\"/>\n"
+            "    <allow own=\"*\"/>\n"
+            "    <allow send_destination=\"*\"/>\n"
+            "    <allow receive_sender=\"*\"/>\n"
+            "  </policy>\n";
+    if (matchRulesPerConnection) {
+        file << "  <limit name=\"max_match_rules_per_connection\">" << *matchRulesPerConnection
+             << "</limit>\n";
+    }
+    file << "</busconfig>\n";
+    file.close();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     const std::string configArgument = "--config-file=" + config.string();

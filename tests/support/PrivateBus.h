@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace keelbar::testing {
@@ -16,7 +17,10 @@ class PrivateBus {
     // The address the bus in `folder` listens at, also before it runs.
     static std::string addressIn(const std::filesystem::path& folder);
 
-    explicit PrivateBus(const std::filesystem::path& folder);
+    // With `matchRulesPerConnection`, the daemon refuses a connection more signal
+    // subscriptions than that.
+    explicit PrivateBus(const std::filesystem::path& folder,
+                        std::optional<int> matchRulesPerConnection = std::nullopt);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

@@ -128,12 +128,21 @@ void NMBusWorker::run() {
     while (!inbox_.stopping()) {
         if (bus_ != nullptr && !pump()) {
             const int error = broken_;
-            const bool wasRunning = phase_ != Phase::connecting;
+            const bool gotGoing = phase_ != Phase::connecting && phase_ != Phase::askingOwner;
             dropBus();
             busFailed(error);
             // A bus lost after it ran may have been restarted: try again at once. One that
-            // would not take us is tried again after the retry interval.
-            if (wasRunning) connect();
+            // closed before it answered who owns NetworkManager's name, as when it refused a
+            // subscription, would close again at once: it is tried again after a wait that
+            // grows each time.
+            if (gotGoing) {
+                reconnectWait_ = Seconds{};
+                connect();
+            } else {
+                reconnectWait_ = backoff(reconnectWait_);
+                deadline_ = SteadyClock::now() +
+                            std::chrono::duration_cast<SteadyClock::duration>(reconnectWait_);
+            }
             continue;
         }
         if (phase_ == Phase::connecting && sd_bus_is_ready(bus_) > 0) busReady();
@@ -141,6 +150,7 @@ void NMBusWorker::run() {
         // After taking: a stop asked for from here on leaves the eventfd readable.
         if (inbox_.stopping()) break;
         checkDeadlines();
+        retryDueReads();
         if (broken_ == 0) waitForActivity();
     }
     dropBus();
@@ -203,6 +213,10 @@ void NMBusWorker::waitForActivity() {
     const auto lower = [&](int milliseconds) {
         if (timeout < 0 || milliseconds < timeout) timeout = std::max(milliseconds, 0);
     };
+    const auto lowerTo = [&](SteadyClock::time_point wake) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - SteadyClock::now());
+        lower(static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000)));
+    };
     if (inbox_.fd() >= 0) {
         fds[count++] = {inbox_.fd(), POLLIN, 0};
     } else {
@@ -229,10 +243,9 @@ void NMBusWorker::waitForActivity() {
     }
     if (phase_ == Phase::connecting || phase_ == Phase::loading || phase_ == Phase::disconnected ||
         phase_ == Phase::stalled) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
-        lower(static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000)));
+        lowerTo(deadline_);
     }
+    if (const auto retry = nextRetry()) lowerTo(*retry);
     ::poll(fds.data(), count, timeout);
 }
 
@@ -257,6 +270,11 @@ void NMBusWorker::checkDeadlines() {
         case Phase::loaded:
             break;
     }
+}
+
+Seconds NMBusWorker::backoff(Seconds last) const {
+    if (last <= Seconds{}) return settings_.retryInterval / 4;
+    return std::min(last * 2, settings_.retryInterval * 8);
 }
 
 void NMBusWorker::busReady() {
@@ -412,6 +430,7 @@ void NMBusWorker::newGeneration() {
     readsOut_ = 0;
     profilesToRead_.clear();
     profileReadsOut_ = 0;
+    retries_.clear();
     // Their activations' answers will not come: the stops that waited for them are dropped.
     for (auto& [uuid, stop] : std::exchange(starting_, {})) {
         if (stop) give(*stop, std::nullopt);
@@ -628,10 +647,11 @@ void NMBusWorker::readQueuedProfiles() {
         callNM(path.c_str(), profileInterface, "GetSettings", nullptr,
                [this, path](sd_bus_message* reply) {
                    --profileReadsOut_;
+                   const ReadKey key{ReadKind::profile, path};
                    if (isError(reply)) {
                        // A profile removed meanwhile is no longer there; its removal is
                        // signalled. Any other refusal leaves the list incomplete, which a
-                       // load must not pass off as whole.
+                       // load must not pass off as whole; after the load it is asked again.
                        if (!isGone(reply) && phase_ == Phase::loading) {
                            failLoad(translator_.translate(
                                // TRANSLATORS: %1 is NetworkManager's reason.
@@ -639,8 +659,12 @@ void NMBusWorker::readQueuedProfiles() {
                                {callFailure(reply, settings_.callTimeout)}));
                            return;
                        }
-                   } else if (const auto profile = NMMessages::readSettings(reply, path)) {
-                       cache_.change([&](NMCache& cache) { cache.profileRead(*profile); });
+                       readFailed(key, reply);
+                   } else {
+                       readAnswered(key);
+                       if (const auto profile = NMMessages::readSettings(reply, path)) {
+                           cache_.change([&](NMCache& cache) { cache.profileRead(*profile); });
+                       }
                    }
                    readQueuedProfiles();
                });
@@ -654,7 +678,12 @@ void NMBusWorker::readActive(const std::string& path) {
             return sd_bus_message_append(message, "s", activeInterface);
         },
         [this, path](sd_bus_message* reply) {
-            if (isError(reply)) return;
+            const ReadKey key{ReadKind::active, path};
+            if (isError(reply)) {
+                readFailed(key, reply);
+                return;
+            }
+            readAnswered(key);
             const auto active = NMMessages::readActive(reply, path);
             if (!active) return;
             const auto wanted = cache_.change(
@@ -671,8 +700,14 @@ void NMBusWorker::readAddresses(const std::string& configPath) {
             return sd_bus_message_append(message, "ss", ip4Interface, "AddressData");
         },
         [this, configPath](sd_bus_message* reply) {
+            const ReadKey key{ReadKind::addresses, configPath};
+            if (isError(reply)) {
+                readFailed(key, reply);
+                return;
+            }
+            readAnswered(key);
             std::vector<std::string> addresses;
-            if (isError(reply) || NMMessages::readAddresses(reply, addresses) < 0) return;
+            if (NMMessages::readAddresses(reply, addresses) < 0) return;
             cache_.change([&](NMCache& cache) { cache.addressesRead(configPath, addresses); });
         });
 }
@@ -681,6 +716,72 @@ void NMBusWorker::listActives(const std::vector<std::string>& paths) {
     const auto unread = cache_.change([&](NMCache& cache) { return cache.activesListed(paths); });
     for (const std::string& path : unread) readActive(path);
     afterChange();
+}
+
+void NMBusWorker::readAnswered(const ReadKey& key) {
+    retries_.erase(key);
+}
+
+void NMBusWorker::readFailed(const ReadKey& key, sd_bus_message* reply) {
+    if (isGone(reply)) {
+        retries_.erase(key);
+        return;
+    }
+    ReadRetry& retry = retries_[key];
+    retry.wait = backoff(retry.wait);
+    retry.due = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(retry.wait);
+}
+
+void NMBusWorker::retryDueReads() {
+    // One that failed in the load waits for the load to finish; a load that fails starts
+    // afresh without it.
+    if (phase_ != Phase::loaded || retries_.empty()) return;
+    const auto now = SteadyClock::now();
+    std::vector<std::pair<SteadyClock::time_point, ReadKey>> due;
+    for (const auto& [key, retry] : retries_) {
+        if (retry.due && *retry.due <= now) due.emplace_back(*retry.due, key);
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& [when, key] : due) {
+        const auto& [kind, path] = key;
+        const bool wanted = cache_.read([&](const NMCache& cache) {
+            switch (kind) {
+                case ReadKind::profile:
+                    return cache.profileUpdated(path);
+                case ReadKind::active:
+                    return cache.activeUnread(path);
+                case ReadKind::addresses:
+                    return cache.addressesUnknown(path);
+            }
+            return false;
+        });
+        if (!wanted) {
+            retries_.erase(key);
+            continue;
+        }
+        retries_.at(key).due.reset();
+        switch (kind) {
+            case ReadKind::profile:
+                readProfile(path);
+                break;
+            case ReadKind::active:
+                readActive(path);
+                break;
+            case ReadKind::addresses:
+                readAddresses(path);
+                break;
+        }
+        if (broken_ != 0) return;
+    }
+}
+
+std::optional<NMBusWorker::SteadyClock::time_point> NMBusWorker::nextRetry() const {
+    if (phase_ != Phase::loaded) return std::nullopt;
+    std::optional<SteadyClock::time_point> next;
+    for (const auto& [key, retry] : retries_) {
+        if (retry.due && (!next || *retry.due < *next)) next = retry.due;
+    }
+    return next;
 }
 
 void NMBusWorker::afterChange() {

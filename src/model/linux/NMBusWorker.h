@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/Clock.h"
@@ -34,7 +35,10 @@ class NMBusWorker {
         // For activations and deactivations, which may wait for a person to authorize them.
         Seconds switchTimeout;
         // Between attempts to reach the bus, or to load again after NetworkManager did not
-        // answer.
+        // answer. A failed read of one profile, active connection or address, and a
+        // connection that the bus closed before it answered who owns NetworkManager's name,
+        // are tried again after a quarter of it, then after twice the last wait, waiting at
+        // most eight of it.
         Seconds retryInterval;
         std::function<TimePoint()> now;
         // Where the connect times are shared; empty when none are recorded.
@@ -57,6 +61,16 @@ class NMBusWorker {
 
     enum class Phase { disconnected, connecting, askingOwner, absent, loading, loaded, stalled };
     struct Call;
+    // A read asked again after it failed: of a profile's settings, of an active connection's
+    // properties or of an IPv4 configuration's addresses, by object path.
+    enum class ReadKind { profile, active, addresses };
+    using ReadKey = std::pair<ReadKind, std::string>;
+    struct ReadRetry {
+        // The last wait before asking again.
+        Seconds wait{};
+        // When it is asked again; none while that read is out.
+        std::optional<SteadyClock::time_point> due;
+    };
     // One signal subscription's handler, as sd-bus hands it back.
     struct Subscription {
         NMBusWorker* worker;
@@ -70,6 +84,8 @@ class NMBusWorker {
     bool pump();
     void waitForActivity();
     void checkDeadlines();
+    // The wait that follows `last` (zero: none yet), as the retry interval sets it out.
+    Seconds backoff(Seconds last) const;
 
     // Why NetworkManager's reply to a call is no answer, on one line.
     std::string callFailure(sd_bus_message* reply, Seconds timeout) const;
@@ -108,6 +124,15 @@ class NMBusWorker {
     void readActive(const std::string& path);
     void readAddresses(const std::string& configPath);
     void listActives(const std::vector<std::string>& paths);
+    // A read that NetworkManager answered is not asked again.
+    void readAnswered(const ReadKey& key);
+    // A read that failed with the error `reply` is asked again after a wait, longer for each
+    // failure, unless its object is gone.
+    void readFailed(const ReadKey& key, sd_bus_message* reply);
+    // Asks again the failed reads whose wait is over and whose objects are still listed and
+    // still unread.
+    void retryDueReads();
+    std::optional<SteadyClock::time_point> nextRetry() const;
     // Records the activations the cache saw and prunes the connect times when the list of
     // active connections changed.
     void afterChange();
@@ -146,6 +171,11 @@ class NMBusWorker {
     std::deque<std::string> profilesToRead_;
     std::size_t profileReadsOut_ = 0;
     static constexpr std::size_t profileReadsAtOnce = 32;
+    // The failed reads of this generation still to be asked again.
+    std::map<ReadKey, ReadRetry> retries_;
+    // The last wait before connecting again after a bus closed the connection before it
+    // answered who owns NetworkManager's name; zero once a connection got that far.
+    Seconds reconnectWait_{};
     SteadyClock::time_point deadline_{};
     std::array<Subscription, 7> subscriptions_{};
 

@@ -155,6 +155,18 @@ std::optional<std::string> NMCache::activeIp4Changed(const std::string& path,
     return addressesWanted(known->second);
 }
 
+bool NMCache::activeUnread(const std::string& path) const {
+    const auto known = actives_.find(path);
+    return known != actives_.end() && known->second.requested && !known->second.read;
+}
+
+bool NMCache::addressesUnknown(const std::string& configPath) const {
+    return std::any_of(actives_.begin(), actives_.end(), [&](const auto& entry) {
+        return entry.second.connection.ip4Config == configPath &&
+               addressesWanted(entry.second).has_value();
+    });
+}
+
 void NMCache::addressesRead(const std::string& configPath,
                             const std::vector<std::string>& addresses) {
     const bool used = std::any_of(actives_.begin(), actives_.end(), [&](const auto& entry) {

@@ -69,6 +69,12 @@ class NMCache {
     // Returns the IPv4 configuration whose addresses must be read, if any.
     std::optional<std::string> activeIp4Changed(const std::string& path,
                                                 const std::string& configPath);
+    // Whether the listed active connection `path` was asked for but is still unread, so that a
+    // read that failed is asked again.
+    bool activeUnread(const std::string& path) const;
+    // Whether a read VPN connection uses the IPv4 configuration `configPath` whose addresses
+    // are still unknown.
+    bool addressesUnknown(const std::string& configPath) const;
     // The addresses of an IPv4 configuration; ignored unless a VPN connection uses it.
     void addressesRead(const std::string& configPath, const std::vector<std::string>& addresses);
     // NetworkManager took the activation of the profile `uuid` as the active connection `path`.

@@ -424,5 +424,26 @@ TEST_F(NMCacheLoaded, AnAddressFollowsTheConfigurationAndItsChanges) {
     EXPECT_EQ(cache.connected(office)->address, std::nullopt);
 }
 
+// What the worker asks before reading again what failed: only what is still listed and
+// still unknown.
+TEST_F(NMCacheLoaded, AFailedReadIsWantedAgainWhileItsObjectIsThereAndUnknown) {
+    EXPECT_FALSE(cache.activeUnread("/Active/10"));
+    cache.activesListed({"/Active/9", "/Active/10"});
+    EXPECT_TRUE(cache.activeUnread("/Active/10"));
+    EXPECT_FALSE(cache.activeUnread("/Active/9"));
+    cache.activeRead(active("/Active/10", office, NMActiveState::activated, "/IP4/3"), at(1));
+    EXPECT_FALSE(cache.activeUnread("/Active/10"));
+    EXPECT_TRUE(cache.addressesUnknown("/IP4/3"));
+    // The wired connection's addresses are never read.
+    EXPECT_FALSE(cache.addressesUnknown("/IP4/9"));
+    cache.activeIp4Changed("/Active/10", "/IP4/4");
+    EXPECT_FALSE(cache.addressesUnknown("/IP4/3"));
+    cache.addressesRead("/IP4/4", {"10.8.0.6"});
+    EXPECT_FALSE(cache.addressesUnknown("/IP4/4"));
+    cache.activesListed({"/Active/9", "/Active/11"});
+    EXPECT_FALSE(cache.activeUnread("/Active/10"));
+    EXPECT_TRUE(cache.activeUnread("/Active/11"));
+}
+
 }  // namespace
 }  // namespace keelbar
