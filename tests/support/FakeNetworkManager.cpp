@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "model/linux/NMNames.h"
 
@@ -86,6 +87,7 @@ FakeNetworkManager::~FakeNetworkManager() {
         perform([this] { stopping_ = true; });
         thread_.join();
     }
+    for (auto& held : heldActivations_) sd_bus_message_unref(held.first);
     if (bus_ != nullptr) sd_bus_flush_close_unref(bus_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
@@ -216,6 +218,24 @@ void FakeNetworkManager::failNext(const std::string& member, Fault fault, int ti
 
 void FakeNetworkManager::stopAnswering() {
     perform([&] { answering_ = false; });
+}
+
+void FakeNetworkManager::resumeAnswering() {
+    perform([&] { answering_ = true; });
+}
+
+void FakeNetworkManager::holdActivations() {
+    perform([&] { holdingActivations_ = true; });
+}
+
+void FakeNetworkManager::answerHeldActivations() {
+    perform([&] {
+        holdingActivations_ = false;
+        for (auto& [call, profile] : std::exchange(heldActivations_, {})) {
+            finishActivation(call, profile);
+            sd_bus_message_unref(call);
+        }
+    });
 }
 
 void FakeNetworkManager::releaseName() {
@@ -382,6 +402,14 @@ int FakeNetworkManager::activate(sd_bus_message* call) {
     if (sd_bus_message_read(call, "ooo", &profilePath, &device, &specific) < 0) return -EINVAL;
     record_.activated.emplace_back(profilePath);
     record_.interactive.push_back(sd_bus_message_get_allow_interactive_authorization(call) > 0);
+    if (holdingActivations_) {
+        heldActivations_.push_back({sd_bus_message_ref(call), profilePath});
+        return 0;
+    }
+    return finishActivation(call, profilePath);
+}
+
+int FakeNetworkManager::finishActivation(sd_bus_message* call, const std::string& profilePath) {
     if (refusal_) {
         return sd_bus_reply_method_errorf(call, refusal_->first.c_str(), "%s",
                                           refusal_->second.c_str());

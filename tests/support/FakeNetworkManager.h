@@ -85,6 +85,11 @@ class FakeNetworkManager {
                   const std::string& path = {});
     // From now on no call is answered, as from a NetworkManager that hangs.
     void stopAnswering();
+    void resumeAnswering();
+    // Activations wait unanswered, as while a person is asked to authorize them, until
+    // answerHeldActivations() answers them.
+    void holdActivations();
+    void answerHeldActivations();
     void releaseName();
     void takeName();
     Record record();
@@ -115,6 +120,7 @@ class FakeNetworkManager {
     int answerActive(sd_bus_message* call, const std::string& path);
     int answerAddresses(sd_bus_message* call, const std::string& path);
     int activate(sd_bus_message* call);
+    int finishActivation(sd_bus_message* call, const std::string& profilePath);
     int deactivate(sd_bus_message* call);
     void announceActiveConnections();
     void emitState(const std::string& path, std::uint32_t state, std::uint32_t reason);
@@ -135,6 +141,8 @@ class FakeNetworkManager {
     std::optional<std::pair<std::string, std::string>> refusal_;
     std::vector<PlannedFault> faults_;
     bool answering_ = true;
+    bool holdingActivations_ = false;
+    std::vector<std::pair<sd_bus_message*, std::string>> heldActivations_;
     int nextNumber_ = 1;
     Record record_;
 

@@ -151,6 +151,7 @@ void NMBusWorker::run() {
         if (inbox_.stopping()) break;
         checkDeadlines();
         retryDueReads();
+        probeIfDue();
         if (broken_ == 0) waitForActivity();
     }
     dropBus();
@@ -246,7 +247,24 @@ void NMBusWorker::waitForActivity() {
         lowerTo(deadline_);
     }
     if (const auto retry = nextRetry()) lowerTo(*retry);
+    if (phase_ == Phase::loaded && nextProbe_) lowerTo(*nextProbe_);
     ::poll(fds.data(), count, timeout);
+}
+
+void NMBusWorker::probeIfDue() {
+    if (settings_.probeInterval <= Seconds{} || phase_ != Phase::loaded || !nextProbe_ ||
+        SteadyClock::now() < *nextProbe_) {
+        return;
+    }
+    nextProbe_.reset();
+    call(
+        owner_.c_str(), managerPath, peerInterface, "Ping", nullptr,
+        [this](sd_bus_message* reply) {
+            nextProbe_ = SteadyClock::now() +
+                         std::chrono::duration_cast<SteadyClock::duration>(settings_.probeInterval);
+            noteAnswer(reply, settings_.probeTimeout);
+        },
+        settings_.probeTimeout);
 }
 
 void NMBusWorker::checkDeadlines() {
@@ -415,6 +433,8 @@ void NMBusWorker::failLoad(std::string why) {
 void NMBusWorker::finishLoadIfDone() {
     if (phase_ != Phase::loading || outstanding_ > 0 || !profilesToRead_.empty()) return;
     phase_ = Phase::loaded;
+    nextProbe_ = SteadyClock::now() +
+                 std::chrono::duration_cast<SteadyClock::duration>(settings_.probeInterval);
     const auto live = cache_.change([](NMCache& cache) {
         cache.loadFinished();
         cache.takeLiveChange();
@@ -426,6 +446,7 @@ void NMBusWorker::finishLoadIfDone() {
 
 void NMBusWorker::newGeneration() {
     ++generation_;
+    nextProbe_.reset();
     outstanding_ = 0;
     readsOut_ = 0;
     profilesToRead_.clear();
@@ -476,12 +497,25 @@ void NMBusWorker::synchronise(std::shared_ptr<NMAnswer> answer) {
     // run first; what they asked for in turn is waited for too.
     call(
         owner_.c_str(), managerPath, peerInterface, "Ping", nullptr,
-        [this, answer](sd_bus_message*) {
+        [this, answer](sd_bus_message* reply) {
+            noteAnswer(reply, settings_.callTimeout);
             settling_.push_back(answer);
             answerSettledSyncs();
         },
         settings_.callTimeout);
     if (broken_ != 0) give(answer, std::nullopt);
+}
+
+void NMBusWorker::noteAnswer(sd_bus_message* reply, Seconds timeout) {
+    // Any answer, even an error, is an answer.
+    std::optional<std::string> why;
+    if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
+        why = translator_.translate(
+            // TRANSLATORS: %1 says what NetworkManager did not do, as "NetworkManager did not
+            // answer within 1.5 s".
+            "NetworkManager is not answering: %1", {didNotAnswer(timeout)});
+    }
+    cache_.change([&](NMCache& cache) { cache.setNotAnswering(why); });
 }
 
 void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {

@@ -43,6 +43,11 @@ class NMBusWorker {
         std::function<TimePoint()> now;
         // Where the connect times are shared; empty when none are recorded.
         std::filesystem::path connectTimes;
+        // How often a loaded NetworkManager is asked whether it still answers, and how long
+        // it may take; zero: never. One that does not answer in time is reported as not
+        // answering until it answers again, since what it said last may no longer hold.
+        Seconds probeInterval{};
+        Seconds probeTimeout{};
     };
 
     // Starts the thread.
@@ -84,6 +89,11 @@ class NMBusWorker {
     bool pump();
     void waitForActivity();
     void checkDeadlines();
+    // Asks NetworkManager whether it still answers, when that is due.
+    void probeIfDue();
+    // Whether the reply to a call that asked only whether NetworkManager answers was an
+    // answer, or the call ran out of time: the cache is told which.
+    void noteAnswer(sd_bus_message* reply, Seconds timeout);
     // The wait that follows `last` (zero: none yet), as the retry interval sets it out.
     Seconds backoff(Seconds last) const;
 
@@ -177,6 +187,8 @@ class NMBusWorker {
     // answered who owns NetworkManager's name; zero once a connection got that far.
     Seconds reconnectWait_{};
     SteadyClock::time_point deadline_{};
+    // When NetworkManager is next asked whether it answers; none while a probe is out.
+    std::optional<SteadyClock::time_point> nextProbe_;
     std::array<Subscription, 7> subscriptions_{};
 
     std::thread thread_;

@@ -25,6 +25,7 @@ std::string NMCache::notAnsweredYet() const {
 }
 
 void NMCache::clear() {
+    notAnswering_.reset();
     profiles_.clear();
     actives_.clear();
     addresses_.clear();
@@ -32,6 +33,12 @@ void NMCache::clear() {
     switching_.clear();
     activations_.clear();
     liveChanged_ = false;
+}
+
+void NMCache::setNotAnswering(std::optional<std::string> why) {
+    if (notAnswering_ == why) return;
+    notAnswering_ = std::move(why);
+    ++version_;
 }
 
 void NMCache::setUnreachable(std::string why) {
@@ -317,7 +324,7 @@ void NMCache::forgetUnusedAddresses() {
 }
 
 VPNReading NMCache::reading() const {
-    if (unreachable_) return {{}, unreachable_};
+    if (const auto why = unreachable()) return {{}, why};
     std::vector<NMConnection> profiles;
     for (const auto& [path, profile] : profiles_) {
         if (profile) profiles.push_back(*profile);

@@ -41,6 +41,10 @@ class NMCache {
     // has nothing until loadFinished().
     void beginLoad();
     void loadFinished();
+    // A loaded NetworkManager stopped answering, for the reason `why`, or answers again
+    // (none). While it does not, the reading says why and claims nothing; what is known is
+    // kept, and shows again once it answers.
+    void setNotAnswering(std::optional<std::string> why);
     bool loading() const { return loading_; }
     // Whether a load finished or a reason for being unreachable was learned, ever.
     bool settled() const { return settled_; }
@@ -89,7 +93,9 @@ class NMCache {
 
     // --- Answers ------------------------------------------------------------------------------
     VPNReading reading() const;
-    std::optional<std::string> unreachable() const { return unreachable_; }
+    std::optional<std::string> unreachable() const {
+        return unreachable_ ? unreachable_ : notAnswering_;
+    }
     // The listed profile with this UUID.
     std::optional<NMConnection> listedProfile(const std::string& uuid) const;
     // The activated VPN connection of the profile `uuid`, with its first IPv4 address and,
@@ -169,6 +175,7 @@ class NMCache {
     std::vector<NMActivation> activations_;
     const Translator& translator_;
     std::optional<std::string> unreachable_;
+    std::optional<std::string> notAnswering_;
     bool loading_ = false;
     bool settled_ = false;
     bool liveChanged_ = false;

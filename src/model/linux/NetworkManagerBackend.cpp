@@ -30,9 +30,10 @@ NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& 
       cache_(translator) {
     if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
     worker_ = std::make_unique<NMBusWorker>(
-        NMBusWorker::Settings{std::move(options.busAddress), options.callTimeout,
-                              options.switchTimeout, options.retryInterval, std::move(options.now),
-                              std::move(options.connectTimes)},
+        NMBusWorker::Settings{
+            std::move(options.busAddress), options.callTimeout, options.switchTimeout,
+            options.retryInterval, std::move(options.now), std::move(options.connectTimes),
+            options.synchronous ? Seconds{} : options.probeInterval, options.probeTimeout},
         cache_, inbox_, translator);
 }
 

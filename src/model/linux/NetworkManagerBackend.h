@@ -41,8 +41,14 @@ class NetworkManagerBackend : public VPNBackend {
         // answer the authorization prompt that NetworkManager may ask polkit for.
         Seconds switchTimeout = std::chrono::seconds(25);
         // How soon to try again when the bus cannot be reached or NetworkManager did not
-        // answer the load.
+        // answer the load; failed reads of single objects are tried again sooner at first,
+        // then less and less often.
         Seconds retryInterval = std::chrono::seconds(1);
+        // How often a tray asks NetworkManager whether it still answers, and how long it may
+        // take, so that a NetworkManager that hangs is shown as not answering within
+        // seconds; zero: never (a command asks at every read anyway).
+        Seconds probeInterval = std::chrono::seconds(1);
+        Seconds probeTimeout = std::chrono::milliseconds(1500);
         // For one command rather than a tray: every read first makes a round trip to
         // NetworkManager, so that it holds what NetworkManager said before it, and a switch
         // returns NetworkManager's answer. Both are bounded by the timeouts above.

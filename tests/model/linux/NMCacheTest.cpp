@@ -305,6 +305,41 @@ TEST_F(NMCacheLoaded, AFailureIsTiedToTheProfileTheActivationAnswerNamed) {
               std::vector<std::string>{"/Active/12"});
 }
 
+// A switch handed to NetworkManager reads as under way until what NetworkManager reports
+// answers it.
+TEST_F(NMCacheLoaded, AStartIsUnderWayUntilItsActiveConnectionTells) {
+    ASSERT_EQ(statusOf(cache, home), VPNStatus::disconnected);
+    cache.switchRequested(home, VPNStatus::connected);
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::connecting);
+    cache.activationStarted("/Active/20", home);
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::connecting);
+    cache.activesListed({"/Active/9", "/Active/20"});
+    cache.activeRead(active("/Active/20", home, NMActiveState::activated, "/", "wireguard"), at(3));
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::connected);
+    // Answered: it now reads as NetworkManager says, whatever that is.
+    cache.activeStateChanged("/Active/20", NMActiveState::deactivated, 2, at(4));
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::disconnected);
+}
+
+TEST_F(NMCacheLoaded, AStopIsUnderWayUntilNothingOfTheProfileIsUp) {
+    cache.activesListed({"/Active/9", "/Active/30"});
+    cache.activeRead(active("/Active/30", home, NMActiveState::activated, "/", "wireguard"), at(1));
+    cache.switchRequested(home, VPNStatus::disconnected);
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::disconnecting);
+    cache.activeStateChanged("/Active/30", NMActiveState::deactivated, 2, at(2));
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::disconnected);
+    // A stop of what is not up is answered at once.
+    cache.switchRequested(home, VPNStatus::disconnected);
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::disconnected);
+}
+
+TEST_F(NMCacheLoaded, AFailedSwitchIsNoLongerUnderWay) {
+    cache.switchRequested(home, VPNStatus::connected);
+    cache.switchFailed(home, "Not authorized to control networking.");
+    EXPECT_EQ(statusOf(cache, home), VPNStatus::disconnected);
+    EXPECT_EQ(failureOf(cache, home), "Not authorized to control networking.");
+}
+
 TEST_F(NMCacheLoaded, ANewSwitchClearsTheFailure) {
     cache.switchFailed(office, "Not authorized to control networking.");
     EXPECT_EQ(failureOf(cache, office), "Not authorized to control networking.");

@@ -66,12 +66,14 @@ class NetworkManagerBackendTest : public ::testing::Test {
         nm->takeName();
     }
 
-    NetworkManagerBackend& start(bool synchronous = false) {
+    NetworkManagerBackend& start(bool synchronous = false, Seconds probeInterval = 1s) {
         NetworkManagerBackend::Options options{bus->address(),
                                                std::string(folder.path()) + "/connect-times",
                                                Seconds(5), [] { return connectedAt; }};
         options.retryInterval = 100ms;
         options.synchronous = synchronous;
+        options.probeInterval = probeInterval;
+        options.probeTimeout = 200ms;
         backend = std::make_unique<NetworkManagerBackend>(options, english);
         return *backend;
     }
@@ -263,6 +265,40 @@ TEST_F(NetworkManagerBackendTest, AFailedActivationTellsNetworkManagersReason) {
     ASSERT_TRUE(
         eventually(vpns, [&] { return failureIs(home, "The VPN server refused the login."); }));
     EXPECT_TRUE(statusIs(home, VPNStatus::disconnected));
+}
+
+TEST_F(NetworkManagerBackendTest, AStopWhileTheStartAwaitsAuthorizationIsMadeOnceItExists) {
+    auto& vpns = start();
+    nm->holdActivations();
+    ASSERT_TRUE(vpns.start(home).accepted());
+    ASSERT_TRUE(eventually(vpns, [&] { return nm->record().activated.size() == 1u; }));
+    EXPECT_TRUE(statusIs(home, VPNStatus::connecting));
+    // Switched off while the person is still asked: NetworkManager has no activation yet.
+    ASSERT_TRUE(vpns.stop(home).accepted());
+    EXPECT_TRUE(statusIs(home, VPNStatus::disconnecting));
+    nm->answerHeldActivations();
+    ASSERT_TRUE(eventually(vpns, [&] { return !nm->record().deactivated.empty(); }));
+    EXPECT_EQ(nm->record().deactivated, nm->record().activeCreated);
+    ASSERT_TRUE(eventually(vpns, [&] { return statusIs(home, VPNStatus::disconnected); }));
+    EXPECT_EQ(configuration(home)->failure, std::nullopt);
+}
+
+TEST_F(NetworkManagerBackendTest, ANetworkManagerThatHangsIsNotAnsweringAndFailsNoSwitch) {
+    auto& vpns = start(false, 100ms);
+    ASSERT_TRUE(statusIs(office, VPNStatus::connected));
+    nm->stopAnswering();
+    ASSERT_TRUE(vpns.start(home).accepted());
+    // Nothing is claimed while it does not answer: not Office connected, not Home failed.
+    ASSERT_TRUE(eventually(vpns, [&] { return vpns.read().unreachable.has_value(); }));
+    EXPECT_EQ(vpns.read().unreachable,
+              "NetworkManager is not answering: NetworkManager did not answer within 0.2 s");
+    EXPECT_TRUE(vpns.read().configurations.empty());
+
+    nm->resumeAnswering();
+    ASSERT_TRUE(eventually(vpns, [&] { return !vpns.read().unreachable; }));
+    EXPECT_TRUE(statusIs(office, VPNStatus::connected));
+    EXPECT_TRUE(statusIs(home, VPNStatus::connecting));
+    EXPECT_EQ(configuration(home)->failure, std::nullopt);
 }
 
 TEST_F(NetworkManagerBackendTest, StoppingTakesDownTheProfilesConnectionsOnly) {
