@@ -11,8 +11,22 @@ python=/usr/bin/python3
     skip "python3-gi is missing; scripts/nm-test-deps installs it"
 command -v busctl >/dev/null || skip "busctl is missing"
 
+# $1 as a value in a D-Bus address: every byte but the few that may stand bare is written %XX,
+# so that no character of the folder's path can end the value or add a key.
+address_value() {
+    local LC_ALL=C value=$1 out="" i c
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        case $c in
+        [-0-9A-Za-z_/.*]) out+=$c ;;
+        *) out+=$(printf '%%%02X' "'$c") ;;
+        esac
+    done
+    printf '%s' "$out"
+}
+
 mkdir -p "$T/session"
-session_bus=unix:path=$T/session/bus
+session_bus=unix:path=$(address_value "$T/session/bus")
 in_session() {
     in_client env DBUS_SESSION_BUS_ADDRESS="$session_bus" "$@"
 }
