@@ -293,17 +293,21 @@ stop_recording() {
     wait "$monitor" 2>/dev/null
 }
 
-# Starts KEELBAR as the tray application on the X display $2, on NetworkManager, with a home
-# of its own under $T whose first-run duties are done.
+# Starts KEELBAR as the tray application on the X display $2 (offscreen when $2 is empty), on
+# NetworkManager and, when $session_bus is set, on that session bus, with a home of its own
+# under $T whose first-run duties are done; what it prints goes to $tray_log.
 start_tray_app() {
-    local home
+    local home platform=xcb session=()
     home=$(mktemp -d "$T/home.XXXXXX")
     mkdir -p "$home/.config/Keelbar" "$home/runtime"
     chmod 700 "$home/runtime"
     printf '[General]\ndidSetUpLoginItem=true\nwelcomed=true\n' >"$home/.config/Keelbar/Keelbar.conf"
+    [ -n "$2" ] || platform=offscreen
+    [ -n "${session_bus:-}" ] && session=(DBUS_SESSION_BUS_ADDRESS="$session_bus")
+    tray_log=$T/tray-${home##*.}.log
     in_client env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/state" \
-        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$2" QT_QPA_PLATFORM=xcb \
-        KEELBAR_BACKEND=networkmanager "$1" >"$home/tray.log" 2>&1 &
+        XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$2" QT_QPA_PLATFORM=$platform "${session[@]}" \
+        KEELBAR_BACKEND=networkmanager "$1" >"$tray_log" 2>&1 &
 }
 
 # Ends the tray application (found by name: start_tray_app's job is only the shell around it).

@@ -1,0 +1,56 @@
+# Sourced after nm-sandbox.sh by the scripts that watch tray icons on the real NetworkManager:
+# a private session bus in the client namespace with the StatusNotifierWatcher and host of
+# status-notifier-watcher.py on it, whose lines go to $T/watcher.out. Exits 77 when Debian's
+# python3 with GObject's bindings is missing. Afterwards `in_session COMMAND...` runs a command
+# in the client namespace on both private buses, and start_tray_app puts the tray application
+# on this session bus.
+
+here_session=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+python=/usr/bin/python3
+"$python" -c 'from gi.repository import Gio' 2>/dev/null ||
+    skip "python3-gi is missing; scripts/nm-test-deps installs it"
+command -v busctl >/dev/null || skip "busctl is missing"
+
+# $1 as a value in a D-Bus address: every byte but the few that may stand bare is written %XX,
+# so that no character of the folder's path can end the value or add a key.
+address_value() {
+    local LC_ALL=C value=$1 out="" i c
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        case $c in
+        [-0-9A-Za-z_/.*]) out+=$c ;;
+        *) out+=$(printf '%%%02X' "'$c") ;;
+        esac
+    done
+    printf '%s' "$out"
+}
+
+mkdir -p "$T/session"
+session_bus=unix:path=$(address_value "$T/session/bus")
+in_session() {
+    in_client env DBUS_SESSION_BUS_ADDRESS="$session_bus" "$@"
+}
+
+in_client dbus-daemon --session --nofork --address="$session_bus" >"$T/session-bus.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -S "$T/session/bus" || { echo "FAIL: the private session bus did not come up"; exit 1; }
+in_session "$python" "$here_session/status-notifier-watcher.py" >"$T/watcher.out" 2>"$T/watcher.log" &
+pids+=($!)
+watcher_up() {
+    in_session busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+        NameHasOwner s org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
+}
+wait_for 10 watcher_up || { echo "FAIL: the StatusNotifierWatcher did not start"; exit 1; }
+
+# The bus name of the first item registered whose ID matches the pattern $1, as the watcher
+# lists it.
+item_service() {
+    in_session busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems |
+        grep -o "\"[^\"]*$1[^\"]*\"" | head -n 1 | tr -d '"' | cut -d/ -f1
+}
+
+# The property $2 of the StatusNotifierItem at bus name $1, as busctl prints it.
+item_property() {
+    in_session busctl --user get-property "$1" /StatusNotifierItem org.kde.StatusNotifierItem "$2"
+}
