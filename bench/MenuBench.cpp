@@ -25,6 +25,7 @@
 #include "menubar/qt/QtSettings.h"
 #include "menubar/qt/XEmbedTrayIcon.h"
 #include "model/ToolBackend.h"
+#include "model/posix/StderrDebugLog.h"
 #include "model/posix/SystemClock.h"
 #include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
@@ -43,7 +44,7 @@ class LaunchedMenu {
         settings_.setBoolean(keelbar::Preferences::welcomedKey, true);
         delegate_ = std::make_unique<keelbar::AppDelegate>(
             keelbar::MenuBarContext{{backend_, clock_},
-                                    {loop_, changes_, switchLock_},
+                                    {loop_, changes_, switchLock_, log_},
                                     settings_,
                                     host_.loginItem(),
                                     installer_,
@@ -64,11 +65,13 @@ class LaunchedMenu {
     ReplayToolRunner tool_;
     keelbar::bench::RefusingStarter starter_;
     keelbar::SystemClock clock_;
-    keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar};
+    keelbar::StderrDebugLog log_{nullptr};
+    keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar, log_};
     keelbar::ToolBackend backend_{tool_, starter_, clock_, host_.translator()};
     keelbar::QtEventLoop loop_;
     keelbar::QtNetworkChangeSource changes_;
-    keelbar::ThreadedSwitchLock switchLock_{host_.switchLock(), loop_, keelbar::Seconds(60)};
+    keelbar::ThreadedSwitchLock switchLock_{host_.switchLock(), loop_, clock_, keelbar::Seconds(60),
+                                            log_};
     keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;

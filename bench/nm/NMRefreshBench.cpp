@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/linux/NetworkManagerBackend.h"
+#include "model/posix/StderrDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
 #include "tests/support/PrivateBus.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 // What the runs say when they fail is not looked at here.
 const keelbar::Untranslated english;
+// Nothing is told to maintainers while measuring.
+keelbar::StderrDebugLog quiet{nullptr};
 
 using keelbar::NetworkManagerBackend;
 using keelbar::Seconds;
@@ -27,7 +30,8 @@ using keelbar::testing::FakeNetworkManager;
 using keelbar::testing::PrivateBus;
 
 void readAgainstNetworkManager(benchmark::State& state) {
-    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5), {}), english);
+    NetworkManagerBackend backend(NetworkManagerBackend::defaults(Seconds(2.5), {}), english,
+                                  quiet);
     const keelbar::VPNReading first = backend.read();
     if (first.unreachable || first.configurations.empty()) {
         state.SkipWithError("no NetworkManager with VPN profiles on the system bus");
@@ -100,7 +104,7 @@ void readAgainstPlayedNetworkManager(benchmark::State& state) {
         state.SkipWithError("no dbus-daemon to play NetworkManager on");
         return;
     }
-    NetworkManagerBackend backend(nm.options(), english);
+    NetworkManagerBackend backend(nm.options(), english, quiet);
     if (backend.read().configurations.size() != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("the played NetworkManager was not loaded");
         return;
@@ -126,7 +130,7 @@ void firstLoadAgainstPlayedNetworkManager(benchmark::State& state) {
     }
     const int before = nm.calls();
     for (auto _ : state) {
-        NetworkManagerBackend backend(nm.options(), english);
+        NetworkManagerBackend backend(nm.options(), english, quiet);
         benchmark::DoNotOptimize(backend.read());
     }
     state.counters["callsPerLoad"] =

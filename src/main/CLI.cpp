@@ -90,7 +90,7 @@ bool isUp(const VPNService& service) {
 // Holds the switch lock from when it was taken until it is let go or the scope ends.
 class HeldLock {
   public:
-    explicit HeldLock(SwitchLock& lock) : lock_(lock) {}
+    HeldLock(SwitchLock& lock, DebugLog& log) : lock_(lock), log_(log) {}
     ~HeldLock() { release(); }
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
@@ -99,6 +99,10 @@ class HeldLock {
     std::optional<std::string> take(Seconds atMost) {
         auto failure = lock_.lock(atMost);
         held_ = !failure;
+        if (failure) {
+            log_.note(DebugTopic::lock,
+                      [&] { return "the switch lock could not be had: " + *failure; });
+        }
         return failure;
     }
     void release() {
@@ -108,6 +112,7 @@ class HeldLock {
 
   private:
     SwitchLock& lock_;
+    DebugLog& log_;
     bool held_ = false;
 };
 
@@ -115,14 +120,8 @@ class HeldLock {
 // or what this command saw.
 std::string whyNot(const VPNManager& manager, const VPNService& service, bool on, bool sawUnderWay,
                    bool timedOut, const SwitchOutcome& calledOff, const Translator& translator) {
-    if (service.failure && !(on && timedOut)) {
-        return on ? translator.translate(
-                        // TRANSLATORS: %1 is the VPN's name, %2 the reason the back end gave.
-                        "keelbar: couldn’t connect \"%1\": %2", {service.name, *service.failure})
-                  : translator.translate("keelbar: couldn’t disconnect \"%1\": %2",
-                                         {service.name, *service.failure});
-    }
-    if (on && !timedOut) {
+    // Down again after it was under way, with another up: another switch took over.
+    if (on && !timedOut && sawUnderWay) {
         for (const auto& other : manager.services) {
             if (other.get() != &service && isUp(*other)) {
                 return translator.translate(
@@ -131,12 +130,19 @@ std::string whyNot(const VPNManager& manager, const VPNService& service, bool on
                     {service.name, other->name});
             }
         }
-        if (sawUnderWay) {
-            return translator.translate(
-                "keelbar: couldn’t connect \"%1\": it was reported disconnected after the start, "
-                "with no reason given",
-                {service.name});
-        }
+    }
+    if (service.failure && !(on && timedOut)) {
+        return on ? translator.translate(
+                        // TRANSLATORS: %1 is the VPN's name, %2 the reason the back end gave.
+                        "keelbar: couldn’t connect \"%1\": %2", {service.name, *service.failure})
+                  : translator.translate("keelbar: couldn’t disconnect \"%1\": %2",
+                                         {service.name, *service.failure});
+    }
+    if (on && !timedOut && sawUnderWay) {
+        return translator.translate(
+            "keelbar: couldn’t connect \"%1\": it was reported disconnected after the start, "
+            "with no reason given",
+            {service.name});
     }
     if (on) {
         if (calledOff.confirmed) {
@@ -165,7 +171,8 @@ bool isCommand(std::string_view word) {
 }
 
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err) {
+        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
+        DebugLog& log) {
     VPNManager manager(context);
     if (command == "--list") {
         manager.refresh();
@@ -180,7 +187,7 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     const std::string query = joined(arguments);
     const TimePoint deadline = context.clock.now() + deadlineAfter;
     const auto left = [&] { return std::max(Seconds(0), Seconds(deadline - context.clock.now())); };
-    HeldLock held(lock);
+    HeldLock held(lock, log);
     if (const auto failure = held.take(deadlineAfter)) {
         err << "keelbar: " << *failure << '\n';
         return failed;
@@ -202,6 +209,10 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
 
     const bool on = command == "--connect" || (command == "--toggle" && !service->isActive());
+    log.note(DebugTopic::switching, [&] {
+        return std::string(on ? "switching \"" : "switching off \"") + service->name +
+               "\", which reads " + service->statusText(Untranslated());
+    });
     bool sawUnderWay = false;
     bool timedOut = false;
     SwitchOutcome calledOff;
@@ -210,7 +221,8 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
         manager.setActive(service, on);
         held.release();
         for (;;) {
-            if (manager.unreachable()) break;
+            // One that does not answer for a while may still answer within the time left.
+            if (manager.unreachable() && !manager.stalled()) break;
             if (on && service->status == VPNStatus::connecting) sawUnderWay = true;
             if (on && (service->status == VPNStatus::connected || service->lastAttemptFailed)) {
                 break;
@@ -223,6 +235,10 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
             }
             if (!on && (targetHolds(*service, on) || service->failure)) break;
             if (left() <= Seconds(0)) {
+                log.note(DebugTopic::switching, [&] {
+                    return "out of time: \"" + service->name + "\" reads " +
+                           service->statusText(Untranslated());
+                });
                 timedOut = true;
                 break;
             }
@@ -243,6 +259,12 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
         // A start this command made is called off, so that nothing comes up after the
         // failure was told.
         calledOff = manager.callOff(service);
+        log.note(DebugTopic::switching, [&] {
+            return "the start of \"" + service->name + "\" called off: " +
+                   (calledOff.refusal     ? "refused, " + *calledOff.refusal
+                    : calledOff.confirmed ? std::string("done")
+                                          : std::string("passed on"));
+        });
         manager.refresh();
         if (auto again = manager.serviceWithID(service->id())) service = std::move(again);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/DebugLog.h"
 #include "model/ServiceContext.h"
 #include "model/SwitchLock.h"
 #include "model/Translator.h"
@@ -35,8 +36,10 @@ bool isCommand(std::string_view word);
 // Runs one command; every word other than "--list", "--connect" and "--toggle" counts as
 // "--disconnect". Writes the listing to `out`, and to `err` the no-match message or one line
 // naming what failed, in the language of `translator`; the listing stays in English, for the
-// scripts that parse it. Switching decisions are taken holding `lock`.
+// scripts that parse it. Switching decisions are taken holding `lock`; `log` hears the waits
+// and what ended them.
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err);
+        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
+        DebugLog& log);
 
 }  // namespace keelbar::CLI

@@ -59,7 +59,7 @@ std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& exec
         (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal());
 }
 
-HostServices::HostServices(Mode mode)
+HostServices::HostServices(Mode mode, DebugLog& log)
     : paths_(currentHostPaths()),
       translator_(makeHostTranslator(paths_.executable)),
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
@@ -86,7 +86,8 @@ HostServices::HostServices(Mode mode)
             auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
                                                            paths_.connectTimes());
             options.synchronous = commandLine;
-            backend_ = std::make_unique<NetworkManagerBackend>(std::move(options), *translator_);
+            backend_ =
+                std::make_unique<NetworkManagerBackend>(std::move(options), *translator_, log);
 #endif
             break;
         }

@@ -13,6 +13,7 @@
 #include "main/HostPaths.h"
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
+#include "model/DebugLog.h"
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
 #include "model/Translator.h"
@@ -34,7 +35,8 @@ class HostServices {
         menuBar,
     };
 
-    explicit HostServices(Mode mode);
+    // `log` hears what the back end did and why, for maintainers.
+    HostServices(Mode mode, DebugLog& log);
     ~HostServices();
     HostServices(const HostServices&) = delete;
     HostServices& operator=(const HostServices&) = delete;

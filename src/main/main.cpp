@@ -16,6 +16,7 @@
 #include "main/Usage.h"
 #include "main/linux/CurrentHostPaths.h"
 #include "main/linux/DisplayProbe.h"
+#include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
 
 namespace {
@@ -32,10 +33,11 @@ int writeOut(const std::string& text, const keelbar::Translator& translator) {
 int runCommand(int argc, char** argv) {
     // Interrupting a command also ends the tool it is running.
     keelbar::Subprocess::forwardTerminationSignals();
-    keelbar::HostServices host(keelbar::HostServices::Mode::commandLine);
+    keelbar::StderrDebugLog log(std::getenv("KEELBAR_DEBUG"));
+    keelbar::HostServices host(keelbar::HostServices::Mode::commandLine, log);
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
-                                         host.translator(), std::cout, std::cerr);
+                                         host.translator(), std::cout, std::cerr, log);
     if (!std::cout.flush()) {
         std::cerr << host.translator().translate(
                          "keelbar: could not write the listing to standard output")

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "model/DebugLog.h"
 #include "model/DeferredSwitchLock.h"
 #include "model/EventLoop.h"
 
@@ -27,6 +28,8 @@ struct MonitorContext {
     EventLoop& loop;
     NetworkChangeSource& changes;
     DeferredSwitchLock& switchLock;
+    // Hears the switching decisions and why they were taken.
+    DebugLog& log;
 };
 
 }  // namespace keelbar

@@ -87,6 +87,8 @@ VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, 
             "the tool reported %1 as disconnected after the start", {name});
         return read;
     }
+    // Going down after a start: someone stopped it meanwhile, and the start is over.
+    if (target == VPNStatus::connected && read == VPNStatus::disconnecting) requests_.erase(request);
     // Under way (connecting after a start, disconnecting after a stop): the tool reports it.
     return read;
 }

@@ -50,6 +50,8 @@ struct VPNReading {
     // Set when the back end cannot be reached: what is missing, in one line (for example
     // "NetworkManager is not running (…)"). The configurations are then empty.
     std::optional<std::string> unreachable;
+    // With `unreachable`: the back end is there but has not answered in time, and may yet.
+    bool stalled = false;
 };
 
 // The answer to a switch: taken, or refused with the back end's reason.

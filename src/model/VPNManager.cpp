@@ -86,6 +86,12 @@ void VPNManager::refresh() {
 
 bool VPNManager::read() {
     context_.backend.readInto(reading_);
+    if (unreachable_ != reading_.unreachable) {
+        note([&] {
+            return reading_.unreachable ? "the back end cannot be read: " + *reading_.unreachable
+                                        : std::string("the back end can be read again");
+        });
+    }
     unreachable_ = reading_.unreachable;
     if (unreachable_) {
         // Nothing of the connections is known, and nothing is switched on the strength of a
@@ -104,7 +110,13 @@ bool VPNManager::read() {
     const auto listed = [&](const std::shared_ptr<VPNService>& service) {
         return serviceWithID(service->id()) == service;
     };
-    if (pending_ && !listed(pending_->service)) pending_.reset();
+    if (pending_ && !listed(pending_->service)) {
+        note([&] {
+            return "the waiting switch-on of " + pending_->service->id() +
+                   " is dropped: it is gone";
+        });
+        pending_.reset();
+    }
     std::erase_if(intents_, [&](const Intent& intent) { return !listed(intent.service); });
     return true;
 }
@@ -132,10 +144,12 @@ void VPNManager::switchOn(const std::shared_ptr<VPNService>& service) {
     }
     if (others.empty()) {
         pending_.reset();
+        note([&] { return "nothing else is up: starting \"" + service->name + "\""; });
         service->connect();
         return;
     }
     if (!pending_) pending_ = Pending{service, context_.clock.now(), {}};
+    note([&] { return "\"" + service->name + "\" waits for the others to go down"; });
     service->isWaiting = true;
 }
 
@@ -154,12 +168,20 @@ void VPNManager::settlePending() {
             continue;
         }
         pending.stopped.push_back(other->id());
+        note([&] {
+            return "stopping \"" + other->name + "\" for \"" + pending.service->name + "\"";
+        });
         other->disconnect();
     }
     const bool waitedLongEnough = context_.clock.now() - pending.since > longestWait;
     if (!othersUp(*pending.service).empty() && !waitedLongEnough) return;
     const auto service = std::move(pending.service);
     pending_.reset();
+    note([&] {
+        return (waitedLongEnough ? "waited 15 s: starting \""
+                                 : "the others are down: starting \"") +
+               service->name + "\"";
+    });
     // One that came up meanwhile (started by someone else) is not started again.
     if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
         service->isWaiting = false;
@@ -180,6 +202,9 @@ bool VPNManager::pendingIsDue() const {
 }
 
 void VPNManager::callOffPending() {
+    note([&] {
+        return "the waiting switch-on of \"" + pending_->service->name + "\" is called off";
+    });
     pending_->service->isWaiting = false;
     pending_.reset();
 }
@@ -187,6 +212,7 @@ void VPNManager::callOffPending() {
 void VPNManager::requestDecision() {
     if (awaitingLock_) return;
     awaitingLock_ = true;
+    note([] { return std::string("asking for the switch lock"); });
     monitor_->switchLock.request(
         [relay = relay_, lock = &monitor_->switchLock](const std::optional<std::string>& failure) {
             if (relay && relay->manager) {
@@ -199,6 +225,10 @@ void VPNManager::requestDecision() {
 
 void VPNManager::lockGranted(const std::optional<std::string>& failure) {
     awaitingLock_ = false;
+    note([&] {
+        return failure ? "the switch lock could not be had: " + *failure
+                       : std::string("holding the switch lock: deciding on a new reading");
+    });
     if (failure) {
         // Nothing is switched without the lock: what was asked for is called off, saying why.
         for (const Intent& intent : std::exchange(intents_, {})) {
@@ -385,6 +415,9 @@ void VPNManager::setActive(const std::shared_ptr<VPNService>& service, bool on) 
         return replaced;
     });
     intents_.push_back({service, on});
+    note([&] {
+        return std::string(on ? "switch on \"" : "switch off \"") + service->name + "\" asked";
+    });
     if (on) {
         if (pending_ && pending_->service != service) callOffPending();
         if (service->status != VPNStatus::connected && service->status != VPNStatus::connecting) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/MonitorContext.h"
@@ -44,6 +45,8 @@ class VPNManager {
 
     // Why the last read failed; none when it succeeded.
     const std::optional<std::string>& unreachable() const { return unreachable_; }
+    // Whether the back end of the failed read is there but did not answer in time.
+    bool stalled() const { return unreachable_ && reading_.stalled; }
 
     // What a query names. The first rule that gives a match decides: the identifier, the
     // names equal to it with the same case, those equal ignoring case, the names that contain
@@ -118,6 +121,11 @@ class VPNManager {
     // Refreshes `after` from now, or sooner if a refresh is planned sooner already.
     void refreshWithin(Seconds after);
     Seconds nextInterval() const;
+    // Tells maintainers of a decision, when they asked for it.
+    template <typename Say>
+    void note(Say&& say) {
+        if (monitor_) monitor_->log.note(DebugTopic::switching, std::forward<Say>(say));
+    }
 
     ServiceContext context_;
     std::optional<MonitorContext> monitor_;

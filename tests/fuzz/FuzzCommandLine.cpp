@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     std::ostringstream err;
     const int status = keelbar::CLI::run(command, words, platform.services(), platform.switchLock,
-                                         english, out, err);
+                                         english, out, err, platform.log);
     if (status < 0 || status > 3) __builtin_trap();
     if (status == 2 && !out.str().empty()) __builtin_trap();
     return 0;

@@ -24,7 +24,7 @@ class CLITest : public ::testing::Test {
     }
     int run(const std::string& command, const std::vector<std::string>& arguments = {}) {
         return CLI::run(command, arguments, platform.services(), platform.switchLock,
-                        platform.translator, out, err);
+                        platform.translator, out, err, platform.log);
     }
 
     FakePlatform platform;
@@ -278,7 +278,7 @@ TEST_P(Lookup, PicksOneOrSaysWhyNot) {
         }
     };
     const int status = CLI::run("--connect", {c.query}, platform.services(), platform.switchLock,
-                                platform.translator, out, err);
+                                platform.translator, out, err, platform.log);
     if (c.picked < 0) {
         EXPECT_EQ(status, CLI::noMatch);
         EXPECT_EQ(err.str(), c.error);
@@ -334,12 +334,13 @@ class CLIWithReportingBackend : public ::testing::Test {
         return made;
     }
     int run(const std::string& command, const std::string& name) {
-        return CLI::run(command, {name}, {backend, clock}, lock, english, out, err);
+        return CLI::run(command, {name}, {backend, clock}, lock, english, out, err, log);
     }
 
     testing::FakeVPNBackend backend;
     testing::FakeClock clock;
     testing::FakeSwitchLock lock;
+    testing::FakeDebugLog log;
     const Untranslated english{};
     std::ostringstream out;
     std::ostringstream err;
@@ -380,6 +381,38 @@ TEST_F(CLIWithReportingBackend, TheWaitWakesOnNewsAndEndsWhenConnected) {
     EXPECT_EQ(run("--connect", "Office"), CLI::succeeded);
     EXPECT_EQ(backend.waits, (std::vector<double>{0.5, 0.5}));
     EXPECT_TRUE(clock.slept.empty());
+}
+
+TEST_F(CLIWithReportingBackend, ABackEndThatStallsAWhileIsWaitedFor) {
+    const VPNReading answering = backend.reading;
+    int waits = 0;
+    backend.onWait = [&] {
+        ++waits;
+        if (waits == 1) {
+            backend.reading = {
+                {},
+                "NetworkManager is not answering: NetworkManager did not answer within 2 s",
+                true};
+        } else if (waits == 4) {
+            backend.reading = answering;
+            backend.set(idA, VPNStatus::connected);
+        }
+    };
+    EXPECT_EQ(run("--connect", "Office"), CLI::succeeded);
+    EXPECT_EQ(waits, 4);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CLIWithReportingBackend, ABackEndThatIsGoneEndsTheWaitAtOnce) {
+    backend.onWait = [&] {
+        backend.reading = {{},
+                           "NetworkManager is not running (org.freedesktop.NetworkManager has no "
+                           "owner on the system bus)",
+                           false};
+    };
+    EXPECT_EQ(run("--connect", "Office"), CLI::unreachable);
+    EXPECT_EQ(backend.waits.size(), 1u);
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(CLIWithReportingBackend, AHeldLockIsWaitedForWithinTheBoundThenNamed) {

@@ -43,7 +43,7 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
         ToolConnectionStarter starter(path);
         ToolBackend backend(runner, starter, fakes.clock, fakes.translator);
         return CLI::run(command, words, {backend, fakes.clock}, fakes.switchLock, fakes.translator,
-                        out, err);
+                        out, err, fakes.log);
     }
 
     testing::FakePlatform fakes;

@@ -56,6 +56,26 @@ check "toggle switches the connected one off" 0 \
 check "a connect that fails ends with status 1" 1 \
     "Travel${T}Couldn’t connect${N}$" \
     run "$keelbar" --connect travel
+expected='keelbar: couldn’t connect "Travel": the tool reported Travel as disconnected after the start'
+if [[ $(cat "$scratch/err") != "$expected" ]]; then
+    echo "FAIL: failed-connect message: $(cat "$scratch/err")"
+    failures=$((failures + 1))
+fi
+
+# The maintainers' log: only when asked for, on standard error, and the listing unchanged.
+export KEELBAR_DEBUG=1
+check "KEELBAR_DEBUG tells the decisions" 1 "Travel${T}Couldn’t connect${N}$" \
+    run "$keelbar" --connect travel
+unset KEELBAR_DEBUG
+if ! grep -q '^keelbar: debug: switching: switching "Travel", which reads ' "$scratch/err"; then
+    echo "FAIL: KEELBAR_DEBUG=1 wrote: $(cat "$scratch/err")"
+    failures=$((failures + 1))
+fi
+KEELBAR_DEBUG=0 "$keelbar" --list 2>"$scratch/err" >/dev/null
+if [[ -s $scratch/err ]]; then
+    echo "FAIL: KEELBAR_DEBUG=0 wrote: $(cat "$scratch/err")"
+    failures=$((failures + 1))
+fi
 
 "$standin" --standin set Travel behaviour refuse >/dev/null
 check "a refused start ends with status 1" 1 \
@@ -100,8 +120,13 @@ elif grep -q "^Office${T}Connected" <<<"$final" && [[ $status_a != 0 ]]; then
     fail "the connect that won said $status_a"
 elif grep -q "^Home Lab${T}Connected" <<<"$final" && [[ $status_b != 0 ]]; then
     fail "the connect that won said $status_b"
+elif [[ $status_a == 1 ]] && ! grep -q '^keelbar: ' "$scratch/race-a"; then
+    fail "the connect that lost said no reason: $(cat "$scratch/race-a")"
+elif [[ $status_b == 1 ]] && ! grep -q '^keelbar: ' "$scratch/race-b"; then
+    fail "the connect that lost said no reason: $(cat "$scratch/race-b")"
 else
     echo "ok: racing connects end with one VPN up (statuses $status_a, $status_b)"
+    grep -h '^keelbar: ' "$scratch/race-a" "$scratch/race-b"
 fi
 
 # Connecting the one that is up while another is up too stops the other.

@@ -184,6 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
         BeliefCase{"on, connecting however long", Asked::on, 100, "Connecting", S::connecting,
                    false}));
 
+TEST(ToolBackendBeliefs, AStartSomeoneStopsMeanwhileIsOverWithoutAFailure) {
+    FakePlatform platform;
+    ASSERT_TRUE(platform.backend.start(office).accepted());
+    platform.tool.listOutput = listLine("Disconnecting", office, "Office");
+    EXPECT_EQ(platform.backend.read().configurations.at(0).status, VPNStatus::disconnecting);
+    platform.tool.listOutput = listLine("Disconnected", office, "Office");
+    const VPNConfiguration read = platform.backend.read().configurations.at(0);
+    EXPECT_EQ(read.status, VPNStatus::disconnected);
+    platform.clock.advance(5);
+    EXPECT_FALSE(platform.backend.read().configurations.at(0).failure);
+}
+
 TEST(ToolBackendBeliefs, TheNextSwitchClearsTheLastFailure) {
     FakePlatform platform;
     platform.tool.listOutput = listLine("Disconnected", office, "Office");

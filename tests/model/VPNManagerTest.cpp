@@ -599,7 +599,8 @@ TEST_F(TraySwitching, ALockThatCannotBeHadCallsTheSwitchOffAndSaysWhy) {
 TEST_F(TraySwitching, AManagerGoneBeforeTheLockCameLetsItGo) {
     testing::FakeDeferredSwitchLock lock;
     {
-        VPNManager shortLived{platform.services(), {platform.loop, platform.changes, lock}};
+        VPNManager shortLived{platform.services(),
+                              {platform.loop, platform.changes, lock, platform.log}};
         shortLived.startMonitoring();
         shortLived.setActive(shortLived.services.at(1), true);
     }

@@ -15,6 +15,7 @@
 #include "model/SwitchLock.h"
 #include "model/ToolBackend.h"
 #include "model/VPNService.h"
+#include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeToolRunner.h"
 #include "tests/support/FakeTranslator.h"
 
@@ -182,12 +183,13 @@ struct FakePlatform {
     FakeNetworkChangeSource changes;
     FakeSwitchLock switchLock;
     FakeDeferredSwitchLock trayLock;
+    FakeDebugLog log;
     // English unless a test fills its catalogue.
     FakeTranslator translator;
     ToolBackend backend{tool, starter, clock, translator};
 
     ServiceContext services() { return {backend, clock}; }
-    MonitorContext monitor() { return {loop, changes, trayLock}; }
+    MonitorContext monitor() { return {loop, changes, trayLock, log}; }
 
     // `count` disconnected services with the identifiers "0" onwards, named "VPN 1" onwards.
     std::vector<std::shared_ptr<VPNService>> disconnectedServices(std::size_t count) {

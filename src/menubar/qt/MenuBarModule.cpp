@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "install/MoverInstaller.h"
@@ -17,6 +18,7 @@
 #include "menubar/qt/DBusInstanceChannel.h"
 #include "menubar/qt/HostTrayIcon.h"
 #include "menubar/qt/QtClipboard.h"
+#include "menubar/qt/QtDebugLog.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
@@ -77,10 +79,11 @@ int runMenuBarApplication(int argc, char** argv) {
     // The host's services, then the toolkit's. They are destroyed in reverse: the
     // self-installation's desktop goes before the host's system, since it waits for a
     // background eject that still uses that system.
-    HostServices host(HostServices::Mode::menuBar);
+    QtDebugLog log(std::getenv("KEELBAR_DEBUG"));
+    HostServices host(HostServices::Mode::menuBar, log);
     QtNetworkChangeSource changes;
     // The tray waits for the switch lock as long as a command would for its outcome.
-    ThreadedSwitchLock switchLock(host.switchLock(), loop, Seconds(60));
+    ThreadedSwitchLock switchLock(host.switchLock(), loop, host.clock(), Seconds(60), log);
     QtSettings settings;
     QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
@@ -96,7 +99,7 @@ int runMenuBarApplication(int argc, char** argv) {
         bus, host.clock(), host.translator(),
         {QString::fromStdString(paths.iconThemes().string()), std::string(id), opening});
     AppDelegate delegate({host.services(),
-                          {loop, changes, switchLock},
+                          {loop, changes, switchLock, log},
                           settings,
                           host.loginItem(),
                           installer,

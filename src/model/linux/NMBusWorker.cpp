@@ -94,8 +94,12 @@ struct NMBusWorker::Call {
 };
 
 NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox,
-                         const Translator& translator)
-    : settings_(std::move(settings)), cache_(cache), inbox_(inbox), translator_(translator) {
+                         const Translator& translator, DebugLog& log)
+    : settings_(std::move(settings)),
+      cache_(cache),
+      inbox_(inbox),
+      translator_(translator),
+      log_(log) {
     if (!settings_.connectTimes.empty()) connectTimes_.emplace(settings_.connectTimes);
     thread_ = std::thread([this] { run(); });
 }
@@ -183,6 +187,7 @@ void NMBusWorker::busFailed(int error) {
     const std::string why = translator_.translate(
         // TRANSLATORS: %1 is the bus's D-Bus address, %2 the system's reason.
         "cannot reach the system bus at %1 (%2)", {settings_.busAddress, std::strerror(error)});
+    log_.note(DebugTopic::networkManager, [&] { return "bus lost or not reached: " + why; });
     cache_.change([&](NMCache& cache) { cache.setUnreachable(why); });
 }
 
@@ -252,19 +257,26 @@ void NMBusWorker::waitForActivity() {
 }
 
 void NMBusWorker::probeIfDue() {
-    if (settings_.probeInterval <= Seconds{} || phase_ != Phase::loaded || !nextProbe_ ||
-        SteadyClock::now() < *nextProbe_) {
-        return;
+    if (settings_.probeInterval <= Seconds{} || phase_ != Phase::loaded || probeOut_) return;
+    if (!nextProbe_) {
+        // Only a VPN up or switching is at stake: an idle NetworkManager is left in peace.
+        if (!cache_.read([](const NMCache& cache) { return cache.anyVPNUpOrSwitching(); })) {
+            return;
+        }
+        nextProbe_ = SteadyClock::now() +
+                     std::chrono::duration_cast<SteadyClock::duration>(settings_.probeInterval);
     }
+    if (SteadyClock::now() < *nextProbe_) return;
     nextProbe_.reset();
+    probeOut_ = true;
     call(
         owner_.c_str(), managerPath, peerInterface, "Ping", nullptr,
         [this](sd_bus_message* reply) {
-            nextProbe_ = SteadyClock::now() +
-                         std::chrono::duration_cast<SteadyClock::duration>(settings_.probeInterval);
+            probeOut_ = false;
             noteAnswer(reply, settings_.probeTimeout);
         },
         settings_.probeTimeout);
+    if (broken_ != 0) probeOut_ = false;
 }
 
 void NMBusWorker::checkDeadlines() {
@@ -370,11 +382,15 @@ void NMBusWorker::busReady() {
 }
 
 void NMBusWorker::ownerAppeared(std::string owner) {
+    log_.note(DebugTopic::networkManager,
+              [&] { return "NetworkManager is on the bus as " + owner + ": loading"; });
     owner_ = std::move(owner);
     beginLoad();
 }
 
 void NMBusWorker::ownerGone() {
+    log_.note(DebugTopic::networkManager,
+              [] { return std::string("NetworkManager left the bus"); });
     owner_.clear();
     newGeneration();
     phase_ = Phase::absent;
@@ -423,6 +439,9 @@ void NMBusWorker::beginLoad() {
 }
 
 void NMBusWorker::failLoad(std::string why) {
+    log_.note(DebugTopic::networkManager, [&] {
+        return "load failed, tried again in " + secondsText(settings_.retryInterval) + " s: " + why;
+    });
     newGeneration();
     phase_ = Phase::stalled;
     deadline_ = SteadyClock::now() +
@@ -433,8 +452,7 @@ void NMBusWorker::failLoad(std::string why) {
 void NMBusWorker::finishLoadIfDone() {
     if (phase_ != Phase::loading || outstanding_ > 0 || !profilesToRead_.empty()) return;
     phase_ = Phase::loaded;
-    nextProbe_ = SteadyClock::now() +
-                 std::chrono::duration_cast<SteadyClock::duration>(settings_.probeInterval);
+    log_.note(DebugTopic::networkManager, [] { return std::string("loaded"); });
     const auto live = cache_.change([](NMCache& cache) {
         cache.loadFinished();
         cache.takeLiveChange();
@@ -447,6 +465,7 @@ void NMBusWorker::finishLoadIfDone() {
 void NMBusWorker::newGeneration() {
     ++generation_;
     nextProbe_.reset();
+    probeOut_ = false;
     outstanding_ = 0;
     readsOut_ = 0;
     profilesToRead_.clear();
@@ -515,7 +534,15 @@ void NMBusWorker::noteAnswer(sd_bus_message* reply, Seconds timeout) {
             // answer within 1.5 s".
             "NetworkManager is not answering: %1", {didNotAnswer(timeout)});
     }
-    cache_.change([&](NMCache& cache) { cache.setNotAnswering(why); });
+    const bool news = cache_.change([&](NMCache& cache) {
+        const bool before = cache.unreachable().has_value();
+        cache.setNotAnswering(why);
+        return before != cache.unreachable().has_value();
+    });
+    if (news) {
+        log_.note(DebugTopic::networkManager,
+                  [&] { return why ? *why : std::string("NetworkManager answers again"); });
+    }
 }
 
 void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
@@ -543,6 +570,8 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
             const char* active = nullptr;
             if (isError(reply) || sd_bus_message_read_basic(reply, 'o', &active) < 0) {
                 const std::string why = callFailure(reply, settings_.switchTimeout);
+                log_.note(DebugTopic::networkManager,
+                          [&] { return "activation of " + uuid + " failed: " + why; });
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
                 give(answer, why);
                 // Nothing came up: the stop asked for meanwhile is done.
@@ -564,6 +593,9 @@ void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> 
     if (const auto starting = starting_.find(uuid); starting != starting_.end()) {
         // The activation does not exist yet: the stop waits for it. An earlier stop that
         // waited is answered by this one.
+        log_.note(DebugTopic::networkManager, [&] {
+            return "stop of " + uuid + " waits for NetworkManager to answer its start";
+        });
         if (starting->second) give(*starting->second, std::nullopt);
         starting->second = std::move(answer);
         return;
@@ -595,6 +627,8 @@ void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> 
                     return;
                 }
                 const std::string why = callFailure(reply, settings_.switchTimeout);
+                log_.note(DebugTopic::networkManager,
+                          [&] { return "deactivation of " + uuid + " failed: " + why; });
                 cache_.change([&](NMCache& cache) { cache.switchFailed(uuid, why); });
                 answered(why);
             },
@@ -764,6 +798,10 @@ void NMBusWorker::readFailed(const ReadKey& key, sd_bus_message* reply) {
     ReadRetry& retry = retries_[key];
     retry.wait = backoff(retry.wait);
     retry.due = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(retry.wait);
+    log_.note(DebugTopic::networkManager, [&] {
+        return "read of " + key.second + " failed (" + callFailure(reply, settings_.callTimeout) +
+               "), tried again in " + secondsText(retry.wait) + " s";
+    });
 }
 
 void NMBusWorker::retryDueReads() {

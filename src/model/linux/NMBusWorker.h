@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model/Clock.h"
+#include "model/DebugLog.h"
 #include "model/linux/NMSharedCache.h"
 #include "model/linux/NMWorkerInbox.h"
 #include "model/posix/ConnectTimeFile.h"
@@ -53,7 +54,7 @@ class NMBusWorker {
     // Starts the thread.
     // `translator` words the reasons the cache is given.
     NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox& inbox,
-                const Translator& translator);
+                const Translator& translator, DebugLog& log);
     // Asks the thread to stop, wherever it waits, and joins it.
     ~NMBusWorker();
     NMBusWorker(const NMBusWorker&) = delete;
@@ -89,7 +90,8 @@ class NMBusWorker {
     bool pump();
     void waitForActivity();
     void checkDeadlines();
-    // Asks NetworkManager whether it still answers, when that is due.
+    // Asks NetworkManager whether it still answers, when that is due: a second after the last
+    // answer, while a VPN is up or switching.
     void probeIfDue();
     // Whether the reply to a call that asked only whether NetworkManager answers was an
     // answer, or the call ran out of time: the cache is told which.
@@ -160,6 +162,7 @@ class NMBusWorker {
     NMSharedCache& cache_;
     NMWorkerInbox& inbox_;
     const Translator& translator_;
+    DebugLog& log_;
     std::optional<ConnectTimeFile> connectTimes_;
 
     sd_bus* bus_ = nullptr;
@@ -187,8 +190,9 @@ class NMBusWorker {
     // answered who owns NetworkManager's name; zero once a connection got that far.
     Seconds reconnectWait_{};
     SteadyClock::time_point deadline_{};
-    // When NetworkManager is next asked whether it answers; none while a probe is out.
+    // When NetworkManager is next asked whether it answers, while a VPN is up or switching.
     std::optional<SteadyClock::time_point> nextProbe_;
+    bool probeOut_ = false;
     std::array<Subscription, 7> subscriptions_{};
 
     std::thread thread_;

@@ -324,7 +324,8 @@ void NMCache::forgetUnusedAddresses() {
 }
 
 VPNReading NMCache::reading() const {
-    if (const auto why = unreachable()) return {{}, why};
+    if (unreachable_) return {{}, unreachable_};
+    if (notAnswering_) return {{}, notAnswering_, true};
     std::vector<NMConnection> profiles;
     for (const auto& [path, profile] : profiles_) {
         if (profile) profiles.push_back(*profile);
@@ -384,6 +385,16 @@ std::vector<std::string> NMCache::activePathsOf(const std::string& uuid) const {
         }
     }
     return paths;
+}
+
+bool NMCache::anyVPNUpOrSwitching() const {
+    if (!switching_.empty()) return true;
+    return std::any_of(actives_.begin(), actives_.end(), [](const auto& entry) {
+        const NMActiveConnection& connection = entry.second.connection;
+        return NMConfigurations::isVPNType(connection.type) &&
+               connection.state != NMActiveState::deactivated &&
+               connection.state != NMActiveState::unknown;
+    });
 }
 
 std::vector<std::string> NMCache::livePaths() const {

@@ -109,6 +109,9 @@ class NMCache {
     // The VPN connections of the profile `uuid` that are not deactivated, also those whose
     // properties are not read yet.
     std::vector<std::string> activePathsOf(const std::string& uuid) const;
+    // Whether a VPN connection is activating, activated or going down, or a switch handed to
+    // NetworkManager is not yet answered, whether or not NetworkManager answers now.
+    bool anyVPNUpOrSwitching() const;
     // Every active connection NetworkManager lists.
     std::vector<std::string> livePaths() const;
 

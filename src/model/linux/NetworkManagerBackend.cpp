@@ -21,7 +21,8 @@ std::string NetworkManagerBackend::systemBusAddress(const char* fromEnvironment)
                : "unix:path=/run/dbus/system_bus_socket";
 }
 
-NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& translator)
+NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& translator,
+                                             DebugLog& log)
     : firstReadWait_(options.firstReadWait),
       synchronous_(options.synchronous),
       callTimeout_(options.callTimeout),
@@ -34,7 +35,7 @@ NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& 
             std::move(options.busAddress), options.callTimeout, options.switchTimeout,
             options.retryInterval, std::move(options.now), std::move(options.connectTimes),
             options.synchronous ? Seconds{} : options.probeInterval, options.probeTimeout},
-        cache_, inbox_, translator);
+        cache_, inbox_, translator, log);
 }
 
 NetworkManagerBackend::~NetworkManagerBackend() = default;

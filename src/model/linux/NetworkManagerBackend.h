@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/Clock.h"
+#include "model/DebugLog.h"
 #include "model/Translator.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMSharedCache.h"
@@ -61,8 +62,8 @@ class NetworkManagerBackend : public VPNBackend {
     // socket.
     static std::string systemBusAddress(const char* fromEnvironment);
 
-    // `translator` words every reason the back end gives.
-    NetworkManagerBackend(Options options, const Translator& translator);
+    // `translator` words every reason the back end gives; `log` hears what it did and why.
+    NetworkManagerBackend(Options options, const Translator& translator, DebugLog& log);
     // Stops and joins the worker, also while NetworkManager hangs.
     ~NetworkManagerBackend() override;
     NetworkManagerBackend(const NetworkManagerBackend&) = delete;

@@ -1,6 +1,6 @@
 #include "model/posix/ThreadedSwitchLock.h"
 
-#include <chrono>
+#include <algorithm>
 #include <utility>
 
 namespace keelbar {
@@ -12,8 +12,11 @@ constexpr Seconds step{0.1};
 
 }  // namespace
 
-ThreadedSwitchLock::ThreadedSwitchLock(SwitchLock& lock, EventLoop& loop, Seconds bound)
-    : lock_(lock), loop_(loop), bound_(bound), thread_([this] { run(); }) {}
+ThreadedSwitchLock::ThreadedSwitchLock(SwitchLock& lock, EventLoop& loop, Clock& clock,
+                                       Seconds bound, DebugLog& log)
+    : lock_(lock), loop_(loop), clock_(clock), bound_(bound), log_(log), thread_([this] {
+          run();
+      }) {}
 
 ThreadedSwitchLock::~ThreadedSwitchLock() {
     {
@@ -63,17 +66,23 @@ void ThreadedSwitchLock::run() {
 }
 
 std::optional<std::string> ThreadedSwitchLock::take() {
-    using Steady = std::chrono::steady_clock;
-    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(bound_);
+    const double deadline = clock_.uptime() + bound_.count();
+    bool told = false;
     for (;;) {
-        const auto started = Steady::now();
-        const Seconds left = std::max(Seconds(0), Seconds(deadline - started));
-        const Seconds wait = std::min(step, left);
+        const double started = clock_.uptime();
+        const Seconds wait = std::min(step, Seconds(std::max(0.0, deadline - started)));
         std::optional<std::string> failure = lock_.lock(wait);
         if (!failure) return failure;
-        // An early failure is one that waiting will not mend.
-        if (Seconds(Steady::now() - started) < wait / 2 || Steady::now() >= deadline) {
+        // A failure before the wait was out is one that waiting will not mend.
+        const double now = clock_.uptime();
+        if (Seconds(now - started) < wait / 2 || now >= deadline) {
+            log_.note(DebugTopic::lock,
+                      [&] { return "the switch lock could not be had: " + *failure; });
             return failure;
+        }
+        if (!told) {
+            told = true;
+            log_.note(DebugTopic::lock, [&] { return "waiting for the switch lock: " + *failure; });
         }
         const std::lock_guard guard(mutex_);
         if (stopping_) return failure;

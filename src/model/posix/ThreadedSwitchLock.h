@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "model/Clock.h"
+#include "model/DebugLog.h"
 #include "model/DeferredSwitchLock.h"
 #include "model/EventLoop.h"
 #include "model/SwitchLock.h"
@@ -17,8 +18,10 @@ namespace keelbar {
 
 class ThreadedSwitchLock : public DeferredSwitchLock {
   public:
-    // A request fails when `lock` is not had within `bound`.
-    ThreadedSwitchLock(SwitchLock& lock, EventLoop& loop, Seconds bound);
+    // A request fails when `lock` is not had within `bound`, measured on `clock`'s uptime;
+    // `log` hears of waits.
+    ThreadedSwitchLock(SwitchLock& lock, EventLoop& loop, Clock& clock, Seconds bound,
+                       DebugLog& log);
     // Stops waiting, lets go of a lock still held, and joins the thread.
     ~ThreadedSwitchLock() override;
     ThreadedSwitchLock(const ThreadedSwitchLock&) = delete;
@@ -34,7 +37,9 @@ class ThreadedSwitchLock : public DeferredSwitchLock {
 
     SwitchLock& lock_;
     EventLoop& loop_;
+    Clock& clock_;
     Seconds bound_;
+    DebugLog& log_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Granted> asked_;

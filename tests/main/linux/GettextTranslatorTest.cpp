@@ -127,10 +127,11 @@ TEST_F(German, TheCommandLineSaysItsMessagesInGermanAndListsInEnglish) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(CLI::run("--connect", {"nichts"}, platform.services(), platform.switchLock, german,
-                       out, err),
+                       out, err, platform.log),
               CLI::noMatch);
     EXPECT_EQ(err.str(), "Kein einzelnes VPN passt zu „nichts“. Vorhanden: „Büro“, „Zuhause“\n");
-    EXPECT_EQ(CLI::run("--list", {}, platform.services(), platform.switchLock, german, out, err),
+    EXPECT_EQ(CLI::run("--list", {}, platform.services(), platform.switchLock, german, out, err,
+                       platform.log),
               CLI::succeeded);
     EXPECT_EQ(out.str(), "Büro\tConnected · 0:42\t10.8.0.2\nZuhause\tNot connected\n");
 }

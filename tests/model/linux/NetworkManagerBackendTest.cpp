@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/Eventually.h"
+#include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -22,6 +23,7 @@ namespace keelbar {
 namespace {
 
 const Untranslated english;
+testing::FakeDebugLog debugLog;
 
 using testing::eventually;
 using testing::FakeNetworkManager;
@@ -74,7 +76,7 @@ class NetworkManagerBackendTest : public ::testing::Test {
         options.synchronous = synchronous;
         options.probeInterval = probeInterval;
         options.probeTimeout = 200ms;
-        backend = std::make_unique<NetworkManagerBackend>(options, english);
+        backend = std::make_unique<NetworkManagerBackend>(options, english, debugLog);
         return *backend;
     }
 
@@ -252,7 +254,7 @@ TEST_F(NetworkManagerBackendTest, AnActivationSeenComingUpHasItsConnectTimeAndAd
     NetworkManagerBackend::Options options{bus->address(),
                                            std::string(folder.path()) + "/connect-times",
                                            Seconds(5), [] { return TimePoint{}; }};
-    NetworkManagerBackend other(options, english);
+    NetworkManagerBackend other(options, english, debugLog);
     EXPECT_EQ(detailsIn(other, home).since, connectedAt);
     EXPECT_EQ(detailsIn(other, office).since, std::nullopt);
 }
@@ -359,7 +361,7 @@ TEST_F(NetworkManagerBackendTest, ANetworkManagerHangingAfterTheLoadKeepsWhatWas
         bus->address(), {}, Seconds(5), [] { return connectedAt; }};
     options.callTimeout = 300ms;
     options.switchTimeout = 300ms;
-    backend = std::make_unique<NetworkManagerBackend>(options, english);
+    backend = std::make_unique<NetworkManagerBackend>(options, english, debugLog);
     ASSERT_EQ(names(), (std::vector<std::string>{"Home", "Office"}));
     nm->stopAnswering();
     // Its settings are asked for again, and never come.

@@ -16,6 +16,7 @@
 
 #include "model/linux/NetworkManagerBackend.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -24,6 +25,7 @@ namespace keelbar {
 namespace {
 
 const Untranslated english;
+testing::FakeDebugLog debugLog;
 
 using testing::eventually;
 using testing::FakeNetworkManager;
@@ -65,7 +67,7 @@ class NetworkManagerRetryTest : public ::testing::Test {
             bus->address(), {}, Seconds(5), [] { return TimePoint{}; }};
         options.callTimeout = 300ms;
         options.retryInterval = 100ms;
-        backend = std::make_unique<NetworkManagerBackend>(options, english);
+        backend = std::make_unique<NetworkManagerBackend>(options, english, debugLog);
         EXPECT_EQ(backend->read().unreachable, std::nullopt);
         return *backend;
     }
@@ -333,7 +335,7 @@ TEST(NetworkManagerRefusedSubscription, IsNotReconnectedToInATightLoop) {
 
     NetworkManagerBackend::Options options{bus.address(), {}, 0s, [] { return TimePoint{}; }};
     options.retryInterval = 100ms;
-    NetworkManagerBackend backend(options, english);
+    NetworkManagerBackend backend(options, english, debugLog);
     const auto arrivals = watcher.connections(5);
     ASSERT_EQ(arrivals.size(), 5u);
     // The waits between them double from a quarter of the retry interval: 25, 50, 100 and

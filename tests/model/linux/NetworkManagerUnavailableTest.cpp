@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/support/Eventually.h"
+#include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -26,6 +27,7 @@ namespace keelbar {
 namespace {
 
 const Untranslated english;
+testing::FakeDebugLog debugLog;
 
 using testing::eventually;
 using testing::PrivateBus;
@@ -158,14 +160,14 @@ class NetworkManagerUnavailable : public ::testing::TestWithParam<Situation> {
 };
 
 TEST_P(NetworkManagerUnavailable, TheFirstReadSaysWhatIsMissing) {
-    NetworkManagerBackend backend(options(5s), english);
+    NetworkManagerBackend backend(options(5s), english, debugLog);
     const VPNReading reading = backend.read();
     EXPECT_EQ(reading.unreachable, expected_);
     EXPECT_TRUE(reading.configurations.empty());
 }
 
 TEST_P(NetworkManagerUnavailable, SwitchingIsRefusedWithTheReason) {
-    NetworkManagerBackend backend(options(5s), english);
+    NetworkManagerBackend backend(options(5s), english, debugLog);
     EXPECT_EQ(backend.start(office).refusal, expected_);
     // A second attempt is refused too, not stuck on the first.
     EXPECT_EQ(backend.start(office).refusal, expected_);
@@ -191,7 +193,7 @@ TEST(NetworkManagerNotAnswering, ATrayThatDoesNotWaitIsToldLater) {
 
     NetworkManagerBackend::Options options{bus.address(), {}, 0s, [] { return TimePoint{}; }};
     options.callTimeout = 500ms;
-    NetworkManagerBackend backend(options, english);
+    NetworkManagerBackend backend(options, english, debugLog);
     testing::FirstChange change(backend);
     EXPECT_EQ(backend.read().unreachable, "NetworkManager has not answered yet");
     ASSERT_TRUE(change.heard());
@@ -204,7 +206,7 @@ TEST(NetworkManagerNotAnswering, TheBusAppearingLaterIsFound) {
     const std::string address = PrivateBus::addressIn(folder.path());
     NetworkManagerBackend::Options options{address, {}, 5s, [] { return TimePoint{}; }};
     options.retryInterval = 100ms;
-    NetworkManagerBackend backend(options, english);
+    NetworkManagerBackend backend(options, english, debugLog);
     EXPECT_EQ(backend.read().unreachable,
               "cannot reach the system bus at " + address + " (No such file or directory)");
 

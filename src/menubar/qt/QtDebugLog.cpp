@@ -1,0 +1,41 @@
+#include "menubar/qt/QtDebugLog.h"
+
+#include <QLoggingCategory>
+
+#include "model/posix/StderrDebugLog.h"
+
+namespace keelbar {
+
+namespace {
+
+Q_LOGGING_CATEGORY(switchingCategory, "keelbar.switching", QtInfoMsg)
+Q_LOGGING_CATEGORY(networkManagerCategory, "keelbar.networkmanager", QtInfoMsg)
+Q_LOGGING_CATEGORY(lockCategory, "keelbar.lock", QtInfoMsg)
+
+const QLoggingCategory& categoryOf(DebugTopic topic) {
+    switch (topic) {
+        case DebugTopic::switching:
+            return switchingCategory();
+        case DebugTopic::networkManager:
+            return networkManagerCategory();
+        case DebugTopic::lock:
+            return lockCategory();
+    }
+    return switchingCategory();
+}
+
+}  // namespace
+
+QtDebugLog::QtDebugLog(const char* setting) : everything_(StderrDebugLog::asksForLog(setting)) {}
+
+bool QtDebugLog::enabled(DebugTopic topic) const {
+    return everything_ || categoryOf(topic).isDebugEnabled();
+}
+
+void QtDebugLog::write(DebugTopic topic, const std::string& line) {
+    // Qt's message handler writes one message at a time, from any thread.
+    QMessageLogger(nullptr, 0, nullptr, categoryOf(topic).categoryName()).debug().noquote()
+        << QString::fromStdString(line);
+}
+
+}  // namespace keelbar
