@@ -174,9 +174,9 @@ kb --connect office >"$T/paused.out" 2>"$T/paused.err" &
 connecting=$!
 office_active() { in_client nmcli -t -f UUID connection show --active | grep -q 6a4e2c1b; }
 wait_for 10 office_active
-kill -STOP "$nm_pid"
+freeze_nm
 sleep 2.5
-kill -CONT "$nm_pid"
+thaw_nm
 wait "$connecting"
 status=$?
 if [ "$status" -eq 0 ] && grep -qF "$office_name${tab}Connected" "$T/paused.out"; then

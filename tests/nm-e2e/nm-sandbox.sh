@@ -42,9 +42,21 @@ namespace_processes_left() {
     [ -n "$(ip netns pids "$client" 2>/dev/null)$(ip netns pids "$server" 2>/dev/null)" ]
 }
 
+# NetworkManager held stopped, as if it hung, from freeze_nm until thaw_nm. The cleanup lets
+# it go first, so that a script that ends while it is held leaves nothing stopped.
+frozen_nm=""
+freeze_nm() {
+    frozen_nm=$(client_process NetworkManager) && kill -STOP "$frozen_nm"
+}
+thaw_nm() {
+    [ -z "$frozen_nm" ] || kill -CONT "$frozen_nm" 2>/dev/null
+    frozen_nm=""
+}
+
 cleanup() {
     local status=$? pid i
     trap - EXIT INT TERM HUP
+    thaw_nm
     # NetworkManager first, so that it takes its tunnels down itself, then everything else
     # that still runs in the namespaces (the VPN plugin and its openvpn among them).
     for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done

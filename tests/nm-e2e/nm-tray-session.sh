@@ -2,8 +2,8 @@
 # a private session bus in the client namespace with the StatusNotifierWatcher and host of
 # status-notifier-watcher.py on it, whose lines go to $T/watcher.out. Exits 77 when Debian's
 # python3 with GObject's bindings is missing. Afterwards `in_session COMMAND...` runs a command
-# in the client namespace on both private buses, and start_tray_app puts the tray application
-# on this session bus.
+# in the client namespace on both private buses, start_tray_app puts the tray application on
+# this session bus, and the helpers below read a registered item, its menu, and click the menu.
 
 here_session=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3
@@ -53,4 +53,28 @@ item_service() {
 # The property $2 of the StatusNotifierItem at bus name $1, as busctl prints it.
 item_property() {
     in_session busctl --user get-property "$1" /StatusNotifierItem org.kde.StatusNotifierItem "$2"
+}
+
+# The object path of the menu that the StatusNotifierItem at bus name $1 exports.
+item_menu() {
+    item_property "$1" Menu | sed 's/^o "\(.*\)"$/\1/'
+}
+
+# The items of the DBusMenu at bus name $1 and path $2, one a line in menu order: the id, a tab
+# and the label as the menu sends it (underscores doubled); fails when the menu does not answer.
+menu_items() {
+    local layout
+    layout=$(in_session busctl --user --json=short --timeout=2 -- call "$1" "$2" \
+        com.canonical.dbusmenu GetLayout iias 0 -1 1 label) || return 1
+    printf '%s' "$layout" | PYTHONIOENCODING=utf-8 "$python" -c '
+import json, sys
+for child in json.load(sys.stdin)["data"][1][2]:
+    item_id, properties, _ = child["data"]
+    print(item_id, properties.get("label", {}).get("data", ""), sep="\t")'
+}
+
+# Clicks the item $3 of the DBusMenu at bus name $1 and path $2, as a panel does.
+menu_click() {
+    in_session busctl --user --timeout=2 -- call "$1" "$2" com.canonical.dbusmenu Event isvu \
+        "$3" clicked s "" 0
 }
