@@ -77,6 +77,7 @@ sleep 0.3
 busctl --user --timeout=5 -- call "$service" "$menu" com.canonical.dbusmenu Event isvu \
     "$office" clicked s "" 0 >/dev/null
 held=$(timed)
+kill -0 "$holder" 2>/dev/null || echo "the holder ended before it was let go" >&2
 while_held=$(status_after "$office")
 kill "$holder"
 i=0; while ! status_after "$office" | grep -q '^Connected'; do
