@@ -58,13 +58,13 @@ struct VPNManager::Relay {
 VPNManager::VPNManager(ServiceContext context) : context_(context) {}
 
 VPNManager::VPNManager(ServiceContext context, MonitorContext monitor)
-    : context_(context), monitor_(monitor) {}
+    : context_(context), monitor_(monitor), relay_(std::make_shared<Relay>()) {
+    relay_->manager = this;
+}
 
 VPNManager::~VPNManager() {
-    if (relay_) {
-        relay_->manager = nullptr;
-        context_.backend.setChangeHandler(nullptr);
-    }
+    if (relay_) relay_->manager = nullptr;
+    if (isMonitoring_) context_.backend.setChangeHandler(nullptr);
     if (monitor_ && timer_) monitor_->loop.cancel(*timer_);
 }
 
@@ -323,8 +323,6 @@ void VPNManager::refreshWithin(Seconds after) {
 void VPNManager::startMonitoring() {
     assert(monitor_ && "only a manager given a monitor context can monitor");
     isMonitoring_ = true;
-    relay_ = std::make_shared<Relay>();
-    relay_->manager = this;
     // The back end's news is what it read: it is taken in at once, not after a delay.
     context_.backend.setChangeHandler([relay = relay_, loop = &monitor_->loop] {
         if (relay->posted.exchange(true)) return;

@@ -135,6 +135,8 @@ class VPNManager {
     std::optional<Pending> pending_;
     std::vector<Intent> intents_;
     bool awaitingLock_ = false;
+    // Made with a monitor context: how the back end's news and the switch lock reach this
+    // manager, or find it gone.
     std::shared_ptr<Relay> relay_;
     bool isMonitoring_ = false;
     std::optional<std::string> unreachable_;

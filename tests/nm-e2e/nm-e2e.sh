@@ -12,25 +12,10 @@
 set -u
 
 usage="usage: nm-e2e.sh KEELBAR NETLINK_WATCH WORK_FOLDER"
-keelbar=${1:?$usage}
+# shellcheck source=nm-checks.sh
+. "$(dirname "$0")/nm-checks.sh"
 netlink_watch=${2:?$usage}
 workroot=${3:?$usage}
-if [ -n "${4:-}" ]; then
-    echo "SKIPPED: keelbar was built to always run $4"
-    exit 77
-fi
-failures=0
-passes=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-pass() {
-    echo "ok: $*"
-    passes=$((passes + 1))
-}
 
 # shellcheck source=nm-sandbox.sh
 . "$(dirname "$0")/nm-sandbox.sh"
@@ -251,5 +236,4 @@ for command in --list "--connect office" "--disconnect office" "--toggle home"; 
     fi
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -14,23 +14,10 @@
 set -u
 
 usage="usage: nm-tray-e2e.sh KEELBAR APPLICATION_ID WORK_FOLDER"
-keelbar=${1:?$usage}
+# shellcheck source=nm-checks.sh
+. "$(dirname "$0")/nm-checks.sh"
 app_id=${2:?$usage}
 workroot=${3:?$usage}
-if [ -n "${4:-}" ]; then
-    echo "SKIPPED: keelbar was built to always run $4"
-    exit 77
-fi
-failures=0
-passes=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-    passes=$((passes + 1))
-}
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=nm-sandbox.sh
@@ -180,5 +167,4 @@ check_look 3 "$app_id-shield-unknown" "NetworkManager is not running" \
 
 client_process keelbar >/dev/null || fail "the tray application is no longer running"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
