@@ -145,7 +145,7 @@ void VPNManager::switchOn(const std::shared_ptr<VPNService>& service) {
     if (others.empty()) {
         pending_.reset();
         note([&] { return "nothing else is up: starting \"" + service->name + "\""; });
-        service->connect();
+        start(*service);
         return;
     }
     if (!pending_) pending_ = Pending{service, context_.clock.now(), {}};
@@ -186,7 +186,16 @@ void VPNManager::settlePending() {
     if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
         service->isWaiting = false;
     } else {
-        service->connect();
+        start(*service);
+    }
+}
+
+void VPNManager::start(VPNService& service) {
+    service.connect();
+    if (service.failure) {
+        note([&] {
+            return "the start of \"" + service.name + "\" was refused: " + *service.failure;
+        });
     }
 }
 

@@ -109,6 +109,8 @@ class VPNManager {
     void switchOn(const std::shared_ptr<VPNService>& service);
     void switchOff(const std::shared_ptr<VPNService>& service);
     void settlePending();
+    // Starts `service`, telling maintainers of a refusal.
+    void start(VPNService& service);
     // Whether the waiting switch-on has something to do: another up that was not yet
     // stopped, or the others down, or the wait over.
     bool pendingIsDue() const;
