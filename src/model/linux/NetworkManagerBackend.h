@@ -39,8 +39,10 @@ class NetworkManagerBackend : public VPNBackend {
         // How long each call that reads may take, and the first load as a whole.
         Seconds callTimeout = std::chrono::seconds(2);
         // How long an activation or deactivation may take: long enough for a person to
-        // answer the authorization prompt that NetworkManager may ask polkit for.
-        Seconds switchTimeout = std::chrono::seconds(25);
+        // answer the authorization prompt that NetworkManager may ask polkit for, and as
+        // long as a command waits for a switch, so that no failure is told of a switch that
+        // NetworkManager may still carry out within that time.
+        Seconds switchTimeout = std::chrono::seconds(60);
         // How soon to try again when the bus cannot be reached or NetworkManager did not
         // answer the load; failed reads of single objects are tried again sooner at first,
         // then less and less often.
