@@ -10,8 +10,8 @@
 # the frames of a connecting animation do not count. Prints the median and max of each.
 #
 # Usage: run-nm-icon-latency.sh KEELBAR [ROUNDS] (20 rounds by default). Root only; needs
-# dbus-monitor, and Xvfb and nm-applet for the comparison (installed from the bench and tests
-# package lists).
+# dbus-monitor, and Xvfb and nm-applet for the comparison (`scripts/nm-test-deps --bench`
+# installs nm-applet, the tests' package list Xvfb).
 
 set -u
 "$(dirname "$0")/../../scripts/deps" bench tests || echo "could not install the tools of: bench tests" >&2
