@@ -1,7 +1,7 @@
 #pragma once
 // The switch lock as the main thread of the tray takes it: it asks, and hears on the main
 // loop once the lock is held or could not be taken. The wait happens elsewhere, so the tray
-// answers its host while another Keelbar process holds the lock.
+// answers its host while another process holds the lock.
 
 #include <functional>
 #include <optional>

@@ -416,12 +416,11 @@ TEST_F(CLIWithReportingBackend, ABackEndThatIsGoneEndsTheWaitAtOnce) {
 }
 
 TEST_F(CLIWithReportingBackend, AHeldLockIsWaitedForWithinTheBoundThenNamed) {
-    lock.heldBy =
-        "another Keelbar process holds the switch lock: PID 4242 (keelbar --connect Home)";
+    lock.heldBy = "another process holds the switch lock: PID 4242 (keelbar --connect Home)";
     EXPECT_EQ(run("--connect", "Office"), CLI::failed);
     EXPECT_EQ(lock.waits, std::vector<double>{60.0});
     EXPECT_EQ(err.str(),
-              "keelbar: another Keelbar process holds the switch lock: PID 4242 (keelbar "
+              "keelbar: another process holds the switch lock: PID 4242 (keelbar "
               "--connect Home)\n");
     EXPECT_TRUE(backend.started.empty());
 }

@@ -587,11 +587,11 @@ TEST_F(TraySwitching, ALockThatCannotBeHadCallsTheSwitchOffAndSaysWhy) {
     tray.setActive(in("C"), true);
     EXPECT_EQ(platform.trayLock.requests, 1);
     ASSERT_TRUE(platform.trayLock.refuse(
-        "another Keelbar process holds the switch lock: PID 42 (keelbar --connect A)"));
+        "another process holds the switch lock: PID 42 (keelbar --connect A)"));
     EXPECT_FALSE(in("C")->isWaiting);
     EXPECT_EQ(in("C")->statusText(platform.translator), "Couldn’t connect");
     EXPECT_EQ(in("C")->failure,
-              "another Keelbar process holds the switch lock: PID 42 (keelbar --connect A)");
+              "another process holds the switch lock: PID 42 (keelbar --connect A)");
     EXPECT_TRUE(platform.tool.callsOf("stop").empty());
     EXPECT_FALSE(platform.trayLock.grant());
 }

@@ -179,12 +179,12 @@ TEST_F(ReportedOutcome, TheNextSwitchClearsTheLastFailure) {
 TEST_F(ReportedOutcome, ASwitchNeverAskedSaysWhyAndEndsTheWait) {
     service.apply(read(S::disconnected));
     service.isWaiting = true;
-    service.refuse(true, "another Keelbar process holds the switch lock: PID 7 (keelbar)");
+    service.refuse(true, "another process holds the switch lock: PID 7 (keelbar)");
     EXPECT_FALSE(service.isWaiting);
     EXPECT_TRUE(service.lastAttemptFailed);
     EXPECT_EQ(service.statusText(english), "Couldn’t connect");
     service.apply(read(S::disconnected));
-    EXPECT_EQ(service.failure, "another Keelbar process holds the switch lock: PID 7 (keelbar)");
+    EXPECT_EQ(service.failure, "another process holds the switch lock: PID 7 (keelbar)");
 }
 
 TEST_F(ReportedOutcome, ABackEndThatCannotBeReadLeavesNothingClaimed) {

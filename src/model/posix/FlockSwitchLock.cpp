@@ -174,11 +174,11 @@ std::string FlockSwitchLock::heldBySomeoneElse() const {
     if (command.empty()) {
         return translator_.translate(
             // TRANSLATORS: %1 is a process number.
-            "another Keelbar process holds the switch lock: PID %1", {pid});
+            "another process holds the switch lock: PID %1", {pid});
     }
     return translator_.translate(
         // TRANSLATORS: %1 is a process number, %2 that process's command line.
-        "another Keelbar process holds the switch lock: PID %1 (%2)", {pid, command});
+        "another process holds the switch lock: PID %1 (%2)", {pid, command});
 }
 
 }  // namespace keelbar

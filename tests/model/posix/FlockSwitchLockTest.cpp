@@ -294,7 +294,7 @@ TEST_F(FlockSwitchLockTest, NamesTheHolderWhenTheWaitRunsOut) {
 
     ASSERT_TRUE(failure.has_value());
     const std::string named =
-        "another Keelbar process holds the switch lock: PID " + std::to_string(::getpid()) + " (";
+        "another process holds the switch lock: PID " + std::to_string(::getpid()) + " (";
     EXPECT_EQ(failure->rfind(named, 0), 0u) << *failure;
     EXPECT_NE(failure->find("keelbar_switch_lock_tests"), std::string::npos) << *failure;
     EXPECT_EQ(failure->back(), ')') << *failure;

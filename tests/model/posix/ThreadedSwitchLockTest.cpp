@@ -20,7 +20,7 @@
 namespace keelbar {
 namespace {
 
-const std::string heldBy = "another Keelbar process holds the switch lock: PID 7 (keelbar)";
+const std::string heldBy = "another process holds the switch lock: PID 7 (keelbar)";
 
 // Held by another process for the first `busy` tries, each of which waits its whole time
 // on the clock; or never to be had, failing at once.
