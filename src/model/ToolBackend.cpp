@@ -1,5 +1,7 @@
 #include "model/ToolBackend.h"
 
+#include <algorithm>
+
 #include "model/SCUtil.h"
 #include "model/VPNList.h"
 
@@ -36,6 +38,8 @@ void ToolBackend::readInto(VPNReading& reading) {
         return *now;
     };
     reading.configurations.resize(entries.size());
+    // The details of the connections up in this list; those of others are let go after it.
+    std::size_t connected = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         VPNConfiguration& configuration = reading.configurations[i];
         configuration.id.assign(entries[i].id);
@@ -54,11 +58,20 @@ void ToolBackend::readInto(VPNReading& reading) {
         }
         if (configuration.status == VPNStatus::connected) {
             addDetails(configuration, currentTime());
+            ++connected;
         } else {
             configuration.address.reset();
             configuration.connectedSince.reset();
-            if (!details_.empty()) details_.erase(configuration.id);
         }
+    }
+    if (details_.size() > connected) {
+        std::erase_if(details_, [&](const auto& entry) {
+            return std::none_of(reading.configurations.begin(), reading.configurations.end(),
+                                [&](const VPNConfiguration& configuration) {
+                                    return configuration.status == VPNStatus::connected &&
+                                           configuration.id == entry.first;
+                                });
+        });
     }
 }
 
@@ -88,7 +101,8 @@ VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, 
         return read;
     }
     // Going down after a start: someone stopped it meanwhile, and the start is over.
-    if (target == VPNStatus::connected && read == VPNStatus::disconnecting) requests_.erase(request);
+    if (target == VPNStatus::connected && read == VPNStatus::disconnecting)
+        requests_.erase(request);
     // Under way (connecting after a start, disconnecting after a stop): the tool reports it.
     return read;
 }
