@@ -81,7 +81,7 @@ void VPNManager::refresh() {
             decide();
         }
     }
-    announce(nextInterval());
+    announce();
 }
 
 bool VPNManager::read() {
@@ -247,7 +247,7 @@ void VPNManager::lockGranted(const std::optional<std::string>& failure) {
             pending_->service->refuse(true, *failure);
             pending_.reset();
         }
-        announce(nextInterval());
+        announce();
         return;
     }
     if (read()) {
@@ -261,9 +261,9 @@ void VPNManager::lockGranted(const std::optional<std::string>& failure) {
     announce(afterSwitch);
 }
 
-void VPNManager::announce(Seconds next) {
+void VPNManager::announce(std::optional<Seconds> next) {
     if (onChange) onChange();
-    if (isMonitoring_) scheduleRefresh(next);
+    if (isMonitoring_) scheduleRefresh(next ? *next : nextInterval());
 }
 
 VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurations) {

@@ -117,8 +117,9 @@ class VPNManager {
     void callOffPending();
     void requestDecision();
     void lockGranted(const std::optional<std::string>& failure);
-    // Tells of the change and plans the next refresh.
-    void announce(Seconds next);
+    // Tells of the change and, while monitoring, plans the next refresh: `next` from now, or
+    // as what is happening asks.
+    void announce(std::optional<Seconds> next = std::nullopt);
     void scheduleRefresh(Seconds after);
     // Refreshes `after` from now, or sooner if a refresh is planned sooner already.
     void refreshWithin(Seconds after);
