@@ -83,10 +83,6 @@ bool targetHolds(const VPNService& service, bool on) {
     return service.status == VPNStatus::disconnected && !service.isWaiting;
 }
 
-bool isUp(const VPNService& service) {
-    return service.status == VPNStatus::connected || service.status == VPNStatus::connecting;
-}
-
 // Holds the switch lock from when it was taken until it is let go or the scope ends.
 class HeldLock {
   public:
@@ -123,7 +119,7 @@ std::string whyNot(const VPNManager& manager, const VPNService& service, bool on
     // Down again after it was under way, with another up: another switch took over.
     if (on && !timedOut && sawUnderWay) {
         for (const auto& other : manager.services) {
-            if (other.get() != &service && isUp(*other)) {
+            if (other.get() != &service && isUpOrComingUp(other->status)) {
                 return translator.translate(
                     // TRANSLATORS: %1 and %2 are VPN names.
                     "keelbar: \"%1\" was switched off by another switch to \"%2\"",

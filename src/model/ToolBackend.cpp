@@ -12,10 +12,6 @@ namespace {
 // What the program asked for is believed over the tool's list for this long.
 constexpr Seconds requestLifetime{3.0};
 
-bool isUp(VPNStatus status) {
-    return status == VPNStatus::connected || status == VPNStatus::connecting;
-}
-
 }  // namespace
 
 ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& clock,
@@ -85,7 +81,7 @@ VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, 
         requests_.erase(request);
         return read;
     }
-    if (target == VPNStatus::disconnected && isUp(read)) {
+    if (target == VPNStatus::disconnected && isUpOrComingUp(read)) {
         if (fresh) return VPNStatus::disconnecting;
         // Past the window the tool's word holds: a VPN that ignored the stop shows as it is.
         requests_.erase(request);

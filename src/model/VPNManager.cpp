@@ -135,7 +135,7 @@ void VPNManager::decide() {
 void VPNManager::switchOn(const std::shared_ptr<VPNService>& service) {
     if (pending_ && pending_->service != service) callOffPending();
     const std::vector<VPNService*> others = othersUp(*service);
-    if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
+    if (isUpOrComingUp(service->status)) {
         // On its way or up already: only the others go down.
         pending_.reset();
         service->isWaiting = false;
@@ -183,7 +183,7 @@ void VPNManager::settlePending() {
                service->name + "\"";
     });
     // One that came up meanwhile (started by someone else) is not started again.
-    if (service->status == VPNStatus::connected || service->status == VPNStatus::connecting) {
+    if (isUpOrComingUp(service->status)) {
         service->isWaiting = false;
     } else {
         start(*service);

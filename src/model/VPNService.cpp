@@ -22,7 +22,7 @@ VPNService::VPNService(ServiceContext context, std::string id, std::string initi
     : name(std::move(initialName)), context_(context), id_(std::move(id)) {}
 
 bool VPNService::isActive() const {
-    return status == VPNStatus::connected || status == VPNStatus::connecting || isWaiting;
+    return isUpOrComingUp(status) || isWaiting;
 }
 
 bool VPNService::isBusy() const {

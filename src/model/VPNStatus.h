@@ -8,6 +8,11 @@ namespace keelbar {
 
 enum class VPNStatus { connected, connecting, disconnecting, disconnected, invalid };
 
+// Connected, or on its way there.
+inline bool isUpOrComingUp(VPNStatus status) {
+    return status == VPNStatus::connected || status == VPNStatus::connecting;
+}
+
 // The tool's word for a status: "Connected", "Connecting", "Disconnecting", "Disconnected",
 // "Invalid".
 std::string_view toolWord(VPNStatus status);

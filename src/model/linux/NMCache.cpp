@@ -335,8 +335,7 @@ VPNReading NMCache::reading() const {
     for (VPNConfiguration& configuration : reading.configurations) {
         if (const auto asked = switching_.find(configuration.id); asked != switching_.end()) {
             // Handed to NetworkManager and not yet answered: the switch is under way.
-            const bool up = configuration.status == VPNStatus::connected ||
-                            configuration.status == VPNStatus::connecting;
+            const bool up = isUpOrComingUp(configuration.status);
             if (asked->second.target == VPNStatus::connected) {
                 if (configuration.status != VPNStatus::connected) {
                     configuration.status = VPNStatus::connecting;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "model/posix/ReadAtMost.h"
+
 namespace keelbar {
 
 namespace fs = std::filesystem;
@@ -120,16 +122,7 @@ Contents load(const fs::path& file) {
         contents.present = true;
         std::string& text = contents.text;
         text.resize(kMaxBytes + 1);
-        std::size_t filled = 0;
-        while (filled < text.size()) {
-            const ssize_t count = ::read(fd, text.data() + filled, text.size() - filled);
-            if (count > 0) {
-                filled += static_cast<std::size_t>(count);
-            } else if (count == 0 || errno != EINTR) {
-                break;
-            }
-        }
-        text.resize(filled);
+        text.resize(readAtMost(fd, text.data(), text.size()));
         contents.entries = parse(text);
     }
     ::close(fd);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "model/UTF8.h"
+#include "model/posix/ReadAtMost.h"
 
 namespace keelbar {
 
@@ -102,17 +103,8 @@ std::string commandLineOf(pid_t pid) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {};
     std::string raw(kCommandLineBytes, '\0');
-    std::size_t filled = 0;
-    while (filled < raw.size()) {
-        const ssize_t count = ::read(fd, raw.data() + filled, raw.size() - filled);
-        if (count > 0) {
-            filled += static_cast<std::size_t>(count);
-        } else if (count == 0 || errno != EINTR) {
-            break;
-        }
-    }
+    raw.resize(readAtMost(fd, raw.data(), raw.size()));
     ::close(fd);
-    raw.resize(filled);
     return printableCommandLine(raw);
 }
 
