@@ -78,16 +78,23 @@ class FakeProgramLauncher : public ProgramLauncher {
     bool isInstalled(const std::string& program) override { return installed.count(program) > 0; }
     bool startDetached(const ProgramInvocation& invocation) override {
         started.push_back(invocation);
-        return true;
+        return starts;
     }
+    // Whether started programs come up.
+    bool starts = true;
     std::map<std::string, bool> installed;
     std::vector<ProgramInvocation> started;
 };
 
 class FakeClipboard : public Clipboard {
   public:
-    void copy(const std::string& text) override { copied.push_back(text); }
+    std::optional<std::string> copy(const std::string& text) override {
+        copied.push_back(text);
+        return failure;
+    }
     std::vector<std::string> copied;
+    // What every copy answers: none, or why nothing was copied.
+    std::optional<std::string> failure;
 };
 
 struct FakeMenuBarPlatform {

@@ -72,7 +72,8 @@ class ProgramLauncher {
 class Clipboard {
   public:
     virtual ~Clipboard() = default;
-    virtual void copy(const std::string& text) = 0;
+    // Puts the text on the clipboard; none when it did, else why not, in the user's words.
+    virtual std::optional<std::string> copy(const std::string& text) = 0;
 };
 
 }  // namespace keelbar

@@ -2,26 +2,27 @@
 
 namespace keelbar {
 
-std::string themedIconName(Symbol symbol, const std::string& applicationID) {
-    // The full-colour shields, the plain one in a grey that stands out on light and dark
-    // panels: hosts that do not recolour symbolic icons would draw those in their dark ink.
+std::string themedIconName(Symbol symbol, const std::string& applicationID, IconStyle style) {
+    // The full-colour shields stand out on light and dark panels alike; hosts that do not
+    // recolour symbolic icons would draw those in their dark ink.
+    const std::string suffix = style == IconStyle::symbolic ? "-symbolic" : "";
     switch (symbol) {
         case Symbol::shield:
-            return applicationID + "-shield";
+            return applicationID + "-shield" + suffix;
         case Symbol::shieldLeftHalfFilled:
-            return applicationID + "-shield-switching";
+            return applicationID + "-shield-switching" + suffix;
         case Symbol::lockShieldFill:
-            return applicationID + "-shield-connected";
+            return applicationID + "-shield-connected" + suffix;
         case Symbol::questionShield:
-            return applicationID + "-shield-unknown";
+            return applicationID + "-shield-unknown" + suffix;
     }
     return {};
 }
 
-StatusNotifierLook statusNotifierLook(const StatusItemLook& look,
-                                      const std::string& applicationID) {
+StatusNotifierLook statusNotifierLook(const StatusItemLook& look, const std::string& applicationID,
+                                      IconStyle style) {
     StatusNotifierLook result;
-    result.iconName = themedIconName(look.symbol, applicationID);
+    result.iconName = themedIconName(look.symbol, applicationID, style);
     result.symbol = look.symbol;
     result.colour = look.paletteColour;
     result.toolTip = look.toolTip;

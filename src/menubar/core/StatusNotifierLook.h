@@ -32,11 +32,17 @@ struct StatusNotifierLook {
     bool operator==(const StatusNotifierLook&) const = default;
 };
 
+// How the themed icons are drawn: in their own colours, or symbolic, in the panel's ink, for
+// hosts that recolour symbolic icons as they do their own.
+enum class IconStyle { colour, symbolic };
+
 // The installed themed icon for a symbol of the status item's look; the icons are named after
 // the application identifier (`applicationID`).
-std::string themedIconName(Symbol symbol, const std::string& applicationID);
+std::string themedIconName(Symbol symbol, const std::string& applicationID,
+                           IconStyle style = IconStyle::colour);
 
-StatusNotifierLook statusNotifierLook(const StatusItemLook& look, const std::string& applicationID);
+StatusNotifierLook statusNotifierLook(const StatusItemLook& look, const std::string& applicationID,
+                                      IconStyle style = IconStyle::colour);
 
 // The change signals that tell hosts what to read again; none for what stayed as it was.
 struct StatusNotifierSignals {

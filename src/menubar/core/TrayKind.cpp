@@ -2,9 +2,9 @@
 
 namespace keelbar {
 
-TrayKind chooseTray(bool watcherOnSessionBus, bool xembedTrayAvailable) {
-    if (watcherOnSessionBus) return TrayKind::statusNotifier;
-    return xembedTrayAvailable ? TrayKind::xembed : TrayKind::none;
+TrayKind chooseTray(bool hostShowsItems, bool x11Display) {
+    if (hostShowsItems || !x11Display) return TrayKind::statusNotifier;
+    return TrayKind::xembed;
 }
 
 IconShown iconShown(TrayKind kind, bool iconIsVisible) {

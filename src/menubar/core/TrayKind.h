@@ -6,9 +6,12 @@ namespace keelbar {
 
 enum class TrayKind { statusNotifier, xembed, none };
 
-// A StatusNotifierWatcher on the session bus wins: its hosts draw the icon, the names beside
-// it and the menu themselves. Without one, an XEmbed tray shows the icon if there is one.
-TrayKind chooseTray(bool watcherOnSessionBus, bool xembedTrayAvailable);
+// Which tray to put the icon in. A StatusNotifierWatcher whose hosts show its items wins:
+// they draw the icon, the names beside it and the menu themselves. Without one, on X11, an
+// XEmbed tray shows the icon, or will once one appears; elsewhere there is no other kind, and
+// the item waits for a host. `hostShowsItems`: a watcher is on the session bus and says a
+// host is registered with it.
+TrayKind chooseTray(bool hostShowsItems, bool x11Display);
 
 enum class IconShown { visible, hidden, noTray };
 

@@ -13,6 +13,7 @@
 #include "menubar/core/Preferences.h"
 #include "menubar/core/StatusItemLook.h"
 #include "menubar/core/WelcomeNotice.h"
+#include "menubar/qt/ActivationToken.h"
 
 namespace keelbar {
 
@@ -20,7 +21,16 @@ AppDelegate::AppDelegate(MenuBarContext context, TrayIcon& tray)
     : context_(context),
       tray_(tray),
       manager_(context.services, context.monitor),
-      settings_(context.settings) {}
+      settings_(context.settings),
+      nativeView_([this](std::int32_t id) { nativeMenuChosen(ownNativeMenu_, id); }),
+      menuWindow_([this](std::int32_t id) { nativeMenuChosen(ownNativeMenu_, id); },
+                  [this](bool shown) {
+                      if (shown) {
+                          menuWillOpen();
+                      } else {
+                          menuDidClose();
+                      }
+                  }) {}
 
 AppDelegate::~AppDelegate() {
     tray_.setListener(nullptr);
@@ -45,6 +55,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         // Rows cost nothing while the menu is closed; the next opening builds new ones.
         if (rowList_) rowList_->release();
     });
+    QObject::connect(&nativeView_, &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
+    QObject::connect(&nativeView_, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     tray_.setListener(this);
 
     // The handler must be in place before monitoring starts: the first refresh draws the
@@ -86,12 +98,24 @@ void AppDelegate::updateStatusItem() {
 }
 
 void AppDelegate::updateNativeMenu() {
-    if (tray_.kind() != TrayKind::statusNotifier) return;
+    const bool toHost = tray_.kind() == TrayKind::statusNotifier;
+    const bool toViews = nativeView_.isVisible() || menuWindow_.isVisible();
+    if (!toHost && !toViews) return;
+    NativeMenu menu = currentNativeMenu();
+    if (toViews) {
+        ownNativeMenu_ = menu;
+        if (nativeView_.isVisible()) nativeView_.setMenu(ownNativeMenu_);
+        menuWindow_.update(ownNativeMenu_);
+    }
+    if (toHost) tray_.setNativeMenu(std::move(menu));
+}
+
+NativeMenu AppDelegate::currentNativeMenu() {
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    tray_.setNativeMenu(nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin,
-                                              context_.translator, backend, context_.host),
-                                   nativeIDs_, context_.translator));
+    return nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator,
+                                 backend, context_.host),
+                      nativeIDs_, context_.translator);
 }
 
 bool AppDelegate::showsName() {
@@ -108,7 +132,14 @@ std::vector<VPNRowView*> AppDelegate::rows() const {
 
 void AppDelegate::showMenu() {
     if (iconIsVisible() && tray_.openMenuAtIcon(menu_)) return;
-    menu_.popupBeside(QRect(QCursor::pos(), QSize(1, 1)));
+    showMenuWindow();
+}
+
+void AppDelegate::showMenuWindow() {
+    // As for every opening: the states of this moment.
+    manager_.refresh();
+    ownNativeMenu_ = currentNativeMenu();
+    menuWindow_.open(ownNativeMenu_);
 }
 
 void AppDelegate::openMenuFromIcon() {
@@ -243,6 +274,18 @@ void AppDelegate::trayClicked() {
     openMenuFromIcon();
 }
 
+void AppDelegate::nativeMenuRequestedAt(QPoint point) {
+    // Wayland places no pop-up at a point of the program's choosing.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        showMenuWindow();
+        return;
+    }
+    manager_.refresh();
+    ownNativeMenu_ = currentNativeMenu();
+    nativeView_.setMenu(ownNativeMenu_);
+    nativeView_.popup(point);
+}
+
 void AppDelegate::nativeMenuAboutToShow() {
     // As for the program's own menu: the states of this moment, read before it shows; the
     // change handler gives them to the host.
@@ -283,6 +326,17 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
     // Choosing an item closes the host's menu.
     nativePresence_.closed();
     updateNativeMenuPresence();
+    // Only a window that the item opens comes forward with the host's token.
+    const bool opensWindow = action->kind == NativeMenuAction::Kind::command &&
+                             (action->command == MenuCommand::showAbout ||
+                              action->command == MenuCommand::openVPNSettings);
+    std::optional<std::string> token;
+    if (opensWindow) {
+        token = tray_.takeActivationToken();
+    } else {
+        tray_.declineActivationToken();
+    }
+    const ActivationTokenOffer offer(token);
     switch (action->kind) {
         case NativeMenuAction::Kind::toggleService:
             if (const auto service = manager_.serviceWithID(action->serviceID)) {
@@ -292,7 +346,9 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
         case NativeMenuAction::Kind::copyAddress:
             if (const auto service = manager_.serviceWithID(action->serviceID);
                 service && service->address) {
-                context_.clipboard.copy(*service->address);
+                if (const auto failure = context_.clipboard.copy(*service->address)) {
+                    context_.dialogs.showError(*failure);
+                }
             }
             break;
         case NativeMenuAction::Kind::command:

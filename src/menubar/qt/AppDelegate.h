@@ -11,6 +11,8 @@
 #include "menubar/core/MenuBarContext.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/NativeMenuPresence.h"
+#include "menubar/qt/MenuWindow.h"
+#include "menubar/qt/NativeMenuView.h"
 #include "menubar/qt/PopupMenu.h"
 #include "menubar/qt/TrayIcon.h"
 #include "menubar/qt/VPNRowList.h"
@@ -31,8 +33,8 @@ class AppDelegate : public QObject, private TrayIconListener {
     void updateStatusItem();
     bool showsName();
     bool iconIsVisible();
-    // Opens the menu beside the icon when it can be seen, else at the pointer. Also what a
-    // later start of the program asks for.
+    // Opens the menu: the tray's at the icon where it can be asked, else the menu window.
+    // What a later start of the program and the welcome's button ask for.
     void showMenu();
 
     // The menu's callbacks, called as it opens and closes.
@@ -46,6 +48,10 @@ class AppDelegate : public QObject, private TrayIconListener {
     void openVPNSettings();
 
     PopupMenu& menu() { return menu_; }
+    // The native menu as the program draws it: at a point for a host that draws none on a
+    // click, and in the menu window.
+    NativeMenuView& nativeMenuView() { return nativeView_; }
+    MenuWindow& menuWindow() { return menuWindow_; }
     VPNManager& manager() { return manager_; }
     // The rows of the menu now built that are on screen, in the order of the services; none
     // while the menu is closed.
@@ -57,14 +63,18 @@ class AppDelegate : public QObject, private TrayIconListener {
     void showWelcome();
     void openMenuFromIcon();
     void perform(MenuCommand command);
-    // Gives hosts that draw the menu themselves the menu of this moment.
+    // Gives hosts that draw the menu themselves, and the program's own native views while
+    // open, the menu of this moment.
     void updateNativeMenu();
+    NativeMenu currentNativeMenu();
+    void showMenuWindow();
     // Tells the manager whether the host shows the native menu now, and looks again when an
     // announced menu stops counting as shown.
     void updateNativeMenuPresence();
 
     void trayChanged() override;
     void trayClicked() override;
+    void nativeMenuRequestedAt(QPoint point) override;
     void nativeMenuAboutToShow() override;
     void nativeMenuShown(bool shown) override;
     void nativeMenuChosen(const NativeMenu& menu, std::int32_t id) override;
@@ -76,6 +86,10 @@ class AppDelegate : public QObject, private TrayIconListener {
     QPointer<VPNRowList> rowList_;
     Settings& settings_;
     NativeMenuIDs nativeIDs_;
+    // The native menu last given to the program's own views; their ids are its ids.
+    NativeMenu ownNativeMenu_;
+    NativeMenuView nativeView_;
+    MenuWindow menuWindow_;
     NativeMenuPresence nativePresence_;
     std::optional<EventLoop::TimerID> presenceTimer_;
 };

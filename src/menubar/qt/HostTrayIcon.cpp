@@ -1,45 +1,112 @@
 #include "menubar/qt/HostTrayIcon.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 
+#include "menubar/linux/ProcessProgram.h"
+
 namespace keelbar {
 
+namespace {
+
+QString watcherName() {
+    return QString::fromLatin1(StatusNotifierTrayIcon::watcherService);
+}
+
+// The host that runs the watcher, from the program of the process that owns its name.
+TrayHost watcherHost(const QDBusConnection& bus) {
+    const QDBusConnectionInterface* daemon = bus.interface();
+    if (!daemon) return TrayHost::unknown;
+    const QDBusReply<uint> pid = daemon->servicePid(watcherName());
+    if (!pid.isValid()) return TrayHost::unknown;
+    return trayHostForProgram(programOfProcess(static_cast<pid_t>(pid.value())));
+}
+
+}  // namespace
+
 HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
-                           StatusNotifierTrayIcon::Options options)
+                           StatusNotifierTrayIcon::Options options, bool x11)
     : bus_(std::move(bus)),
       clock_(clock),
       translator_(translator),
       options_(std::move(options)),
-      watcher_(QString::fromLatin1(StatusNotifierTrayIcon::watcherService), bus_,
-               QDBusServiceWatcher::WatchForOwnerChange) {
+      x11_(x11),
+      watcher_(watcherName(), bus_, QDBusServiceWatcher::WatchForOwnerChange) {
     QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          refused_ = false;
+                         watcherPresent_ = !newOwner.isEmpty();
+                         hostRegistered_ = watcherPresent_;
                          // A watcher that took over from another knows nothing of our item.
-                         if (statusNotifier_ && look_ && !newOwner.isEmpty()) {
+                         if (statusNotifier_ && look_ && watcherPresent_) {
                              statusNotifier_->registerWithWatcher();
                          }
                          choose();
+                         if (watcherPresent_) askWatcher();
                      });
+    if (bus_.isConnected()) {
+        const QString path = QString::fromLatin1(StatusNotifierTrayIcon::watcherPath);
+        for (const char* signal :
+             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+            bus_.connect(watcherName(), path, watcherName(), QString::fromLatin1(signal), this,
+                         SLOT(hostsChanged()));
+        }
+        const QDBusConnectionInterface* daemon = bus_.interface();
+        watcherPresent_ = daemon && daemon->isServiceRegistered(watcherName());
+    }
+    hostRegistered_ = watcherPresent_;
     choose();
+    if (watcherPresent_) askWatcher();
 }
 
 HostTrayIcon::~HostTrayIcon() = default;
 
-bool HostTrayIcon::watcherPresent() const {
-    const QDBusConnectionInterface* bus = bus_.isConnected() ? bus_.interface() : nullptr;
-    return bus &&
-           bus->isServiceRegistered(QString::fromLatin1(StatusNotifierTrayIcon::watcherService));
+void HostTrayIcon::hostsChanged() {
+    askWatcher();
+}
+
+void HostTrayIcon::askWatcher() {
+    const QDBusMessage get =
+        QDBusMessage::createMethodCall(
+            watcherName(), QString::fromLatin1(StatusNotifierTrayIcon::watcherPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+        << watcherName() << QStringLiteral("IsStatusNotifierHostRegistered");
+    const int question = ++question_;
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, 2000), this);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, this,
+                     [this, question](QDBusPendingCallWatcher* answer) {
+                         answer->deleteLater();
+                         if (question != question_ || !watcherPresent_) return;
+                         const QDBusReply<QDBusVariant> reply = *answer;
+                         // A watcher that does not say counts as showing its items.
+                         hostRegistered_ = !reply.isValid() || reply.value().variant().toBool();
+                         const TrayHostTraits traits = trayHostTraits(watcherHost(bus_));
+                         const bool traitsChanged =
+                             traits.drawsLabels != traits_.drawsLabels ||
+                             traits.recoloursSymbolicIcons != traits_.recoloursSymbolicIcons;
+                         traits_ = traits;
+                         if (statusNotifier_) statusNotifier_->setHostTraits(traits_);
+                         const TrayIcon* before = &current();
+                         choose();
+                         // The same tray under another host: the menu's options may differ.
+                         if (traitsChanged && before == &current() && listener_) {
+                             listener_->trayChanged();
+                         }
+                     });
+}
+
+bool HostTrayIcon::hostShowsItems() const {
+    return watcherPresent_ && hostRegistered_ && !refused_;
 }
 
 void HostTrayIcon::choose() {
-    const TrayKind wanted =
-        chooseTray(watcherPresent() && !refused_, QSystemTrayIcon::isSystemTrayAvailable());
-    // Without any tray the XEmbed icon waits for one to appear.
-    const bool wantsItem = wanted == TrayKind::statusNotifier;
+    const bool wantsItem = chooseTray(hostShowsItems(), x11_) == TrayKind::statusNotifier;
     if (wantsItem ? statusNotifier_ != nullptr : xembed_ != nullptr) return;
     if (wantsItem) {
         xembed_.reset();
@@ -50,6 +117,7 @@ void HostTrayIcon::choose() {
                 // Not from within the item's own call.
                 QTimer::singleShot(0, this, [this] { choose(); });
             });
+        statusNotifier_->setHostTraits(traits_);
         statusNotifier_->setListener(listener_);
     } else {
         statusNotifier_.reset();
@@ -59,10 +127,15 @@ void HostTrayIcon::choose() {
     if (look_) current().apply(*look_);
     // The listener gives the new tray its native menu before the watcher shows the item.
     if (listener_) listener_->trayChanged();
-    if (statusNotifier_ && look_) statusNotifier_->registerWithWatcher();
+    if (statusNotifier_ && look_ && watcherPresent_) statusNotifier_->registerWithWatcher();
 }
 
 TrayIcon& HostTrayIcon::current() {
+    if (statusNotifier_) return *statusNotifier_;
+    return *xembed_;
+}
+
+const TrayIcon& HostTrayIcon::current() const {
     if (statusNotifier_) return *statusNotifier_;
     return *xembed_;
 }
@@ -73,7 +146,13 @@ void HostTrayIcon::setListener(TrayIconListener* listener) {
 }
 
 TrayKind HostTrayIcon::kind() const {
-    return chooseTray(statusNotifier_ != nullptr, QSystemTrayIcon::isSystemTrayAvailable());
+    if (statusNotifier_) return hostShowsItems() ? TrayKind::statusNotifier : TrayKind::none;
+    // Qt's choice was made when the XEmbed icon was, with no host registered.
+    return QSystemTrayIcon::isSystemTrayAvailable() ? TrayKind::xembed : TrayKind::none;
+}
+
+bool HostTrayIcon::drawsLabels() const {
+    return current().drawsLabels();
 }
 
 void HostTrayIcon::apply(const StatusItemLook& look) {
@@ -81,7 +160,7 @@ void HostTrayIcon::apply(const StatusItemLook& look) {
     look_ = look;
     current().apply(look);
     // The watcher shows the item once it has a look to show.
-    if (first && statusNotifier_) statusNotifier_->registerWithWatcher();
+    if (first && statusNotifier_ && watcherPresent_) statusNotifier_->registerWithWatcher();
 }
 
 void HostTrayIcon::setNativeMenu(NativeMenu menu) {
@@ -94,6 +173,14 @@ bool HostTrayIcon::iconIsVisible() {
 
 bool HostTrayIcon::openMenuAtIcon(PopupMenu& menu) {
     return kind() != TrayKind::none && current().openMenuAtIcon(menu);
+}
+
+std::optional<std::string> HostTrayIcon::takeActivationToken() {
+    return current().takeActivationToken();
+}
+
+void HostTrayIcon::declineActivationToken() {
+    current().declineActivationToken();
 }
 
 }  // namespace keelbar

@@ -40,13 +40,16 @@ std::unique_ptr<InstanceChannel> instanceChannel(const QDBusConnection& bus, con
 }
 
 // Wayland gives the clipboard only to a program with a focused window, which a tray
-// application has not when its menu is chosen from; wl-copy gets it there where installed.
-std::unique_ptr<Clipboard> clipboard(ProgramLauncher& programs) {
-    if (QGuiApplication::platformName() == QLatin1String("wayland") &&
-        programs.isInstalled("wl-copy")) {
-        return std::make_unique<ProgramClipboard>(programs, "wl-copy");
+// application has not when its menu is chosen from; wl-copy gets it there, and without it the
+// user is told what is missing.
+std::unique_ptr<Clipboard> clipboard(ProgramLauncher& programs, const Translator& translator) {
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        return std::make_unique<QtClipboard>();
     }
-    return std::make_unique<QtClipboard>();
+    if (programs.isInstalled("wl-copy")) {
+        return std::make_unique<ProgramClipboard>(programs, "wl-copy", translator);
+    }
+    return std::make_unique<MissingProgramClipboard>("wl-copy", translator);
 }
 
 int runMenuBarApplication(int argc, char** argv) {
@@ -87,17 +90,13 @@ int runMenuBarApplication(int argc, char** argv) {
     QtSettings settings;
     QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
-    const std::unique_ptr<Clipboard> copying = clipboard(programs);
+    const std::unique_ptr<Clipboard> copying = clipboard(programs, host.translator());
     MoverQtDesktop moverDesktop(host.translator());
     MoverInstaller installer(
         {host.moverSystem(), moverDesktop, host.clock(), loop, host.translator()});
-    // Only X11 lets a program place its own menu at the pointer.
-    const auto opening = QGuiApplication::platformName() == QLatin1String("xcb")
-                             ? StatusNotifierTrayIcon::ProgramOpening::ownMenuAtPointer
-                             : StatusNotifierTrayIcon::ProgramOpening::askHost;
-    HostTrayIcon tray(
-        bus, host.clock(), host.translator(),
-        {QString::fromStdString(paths.iconThemes().string()), std::string(id), opening});
+    HostTrayIcon tray(bus, host.clock(), host.translator(),
+                      {QString::fromStdString(paths.iconThemes().string()), std::string(id)},
+                      QGuiApplication::platformName() == QLatin1String("xcb"));
     AppDelegate delegate({host.services(),
                           {loop, changes, switchLock, log},
                           settings,

@@ -5,8 +5,9 @@
 
 namespace keelbar {
 
-void QtClipboard::copy(const std::string& text) {
+std::optional<std::string> QtClipboard::copy(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    return std::nullopt;
 }
 
 }  // namespace keelbar

@@ -8,7 +8,7 @@ namespace keelbar {
 
 class QtClipboard : public Clipboard {
   public:
-    void copy(const std::string& text) override;
+    std::optional<std::string> copy(const std::string& text) override;
 };
 
 }  // namespace keelbar

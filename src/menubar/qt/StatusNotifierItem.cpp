@@ -1,9 +1,12 @@
 #include "menubar/qt/StatusNotifierItem.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "menubar/linux/ProcessProgram.h"
 #include "menubar/qt/QtColours.h"
 #include "menubar/qt/Symbols.h"
 
@@ -45,11 +48,11 @@ SniIconPixmapList drawnPixmaps(const StatusNotifierLook& look) {
 }
 
 StatusNotifierItem::StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath,
-                                       std::function<void()> activated, QObject* parent)
+                                       Clicks clicks, QObject* parent)
     : QObject(parent),
       iconThemePath_(std::move(iconThemePath)),
       menuPath_(std::move(menuPath)),
-      activated_(std::move(activated)) {
+      clicks_(std::move(clicks)) {
     registerTrayDBusTypes();
 }
 
@@ -100,16 +103,51 @@ QString StatusNotifierItem::labelGuide() const {
     return QString::fromStdString(look_.labelGuide);
 }
 
-void StatusNotifierItem::ContextMenu(int, int) {
-    if (activated_) activated_();
+void StatusNotifierItem::ContextMenu(int x, int y) {
+    if (clicks_.openMenuAt) clicks_.openMenuAt(QPoint(x, y));
 }
 
-void StatusNotifierItem::Activate(int, int) {
-    if (activated_) activated_();
+void StatusNotifierItem::Activate(int x, int y) {
+    answerClick(x, y);
 }
 
-void StatusNotifierItem::SecondaryActivate(int, int) {}
+void StatusNotifierItem::SecondaryActivate(int x, int y) {
+    answerClick(x, y);
+}
 
 void StatusNotifierItem::Scroll(int, const QString&) {}
+
+void StatusNotifierItem::ProvideXdgActivationToken(const QString& token) {
+    if (!calledFromDBus() || !clicks_.tokenProvided) return;
+    setDelayedReply(true);
+    clicks_.tokenProvided(token, message());
+}
+
+void StatusNotifierItem::answerClick(int x, int y) {
+    if (!calledFromDBus()) return;
+    if (trayHostTraits(callerHost()).activation == ActivationAnswer::openMenuAtPoint) {
+        if (clicks_.openMenuAt) clicks_.openMenuAt(QPoint(x, y));
+        return;
+    }
+    // The answer of an item that has no action but its menu.
+    sendErrorReply(QDBusError::UnknownMethod,
+                   QStringLiteral("The item is a menu: show its menu instead"));
+}
+
+TrayHost StatusNotifierItem::callerHost() {
+    const QString caller = message().service();
+    if (const auto known = hosts_.constFind(caller); known != hosts_.constEnd()) return *known;
+    TrayHost host = TrayHost::unknown;
+    if (const QDBusConnectionInterface* daemon = connection().interface()) {
+        const QDBusReply<uint> pid = daemon->servicePid(caller);
+        if (pid.isValid()) {
+            host = trayHostForProgram(programOfProcess(static_cast<pid_t>(pid.value())));
+        }
+    }
+    // Callers come and go; a flood of them must not grow the table.
+    if (hosts_.size() >= 64) hosts_.clear();
+    hosts_.insert(caller, host);
+    return host;
+}
 
 }  // namespace keelbar

@@ -4,11 +4,15 @@
 // the icon and the menu's path. A new look sends the protocol's change signals for what changed.
 
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <functional>
 
 #include "menubar/core/StatusNotifierLook.h"
+#include "menubar/core/TrayHost.h"
 #include "menubar/qt/TrayDBusTypes.h"
 
 namespace keelbar {
@@ -36,9 +40,17 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
     Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
 
   public:
-    // `activated`: a host asked for the item's main action, at a point on the screen.
-    StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath,
-                       std::function<void()> activated, QObject* parent = nullptr);
+    // What the item does with a host's clicks.
+    struct Clicks {
+        // The menu at a point on the screen, for a host that shows none itself on this click.
+        std::function<void(QPoint point)> openMenuAt;
+        // The token that lets a window opened by the click come to the front, with the host's
+        // call, which waits for its answer until the click shows whether it opens one.
+        std::function<void(const QString& token, const QDBusMessage& call)> tokenProvided;
+    };
+
+    StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath, Clicks clicks,
+                       QObject* parent = nullptr);
 
     // Shows the look; the change signals go out for what differs from the last one.
     void apply(const StatusNotifierLook& look);
@@ -51,7 +63,8 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
     int windowId() const { return 0; }
     QString iconThemePath() const { return iconThemePath_; }
     QDBusObjectPath menu() const { return menuPath_; }
-    // The host shows the menu on a click rather than calling Activate.
+    // The item is its menu: hosts that read this show the menu on a click rather than
+    // calling Activate.
     bool itemIsMenu() const { return true; }
     QString iconName() const;
     SniIconPixmapList iconPixmap() const { return pixmaps_; }
@@ -62,10 +75,13 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
     SniIconPixmapList noPixmaps() const { return {}; }
 
   public slots:
+    // Hosts call it where they draw no menu themselves.
     Q_SCRIPTABLE void ContextMenu(int x, int y);
+    // A left or middle click: answered as the calling host needs to show the menu.
     Q_SCRIPTABLE void Activate(int x, int y);
     Q_SCRIPTABLE void SecondaryActivate(int x, int y);
     Q_SCRIPTABLE void Scroll(int delta, const QString& orientation);
+    Q_SCRIPTABLE void ProvideXdgActivationToken(const QString& token);
 
   signals:
     Q_SCRIPTABLE void NewTitle();
@@ -77,9 +93,16 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
     Q_SCRIPTABLE void XAyatanaNewLabel(const QString& label, const QString& guide);
 
   private:
+    // Fails the call so that the host shows the menu, or opens it at the point, as the
+    // calling host needs.
+    void answerClick(int x, int y);
+    TrayHost callerHost();
+
     QString iconThemePath_;
     QDBusObjectPath menuPath_;
-    std::function<void()> activated_;
+    Clicks clicks_;
+    // Each caller's host, found once: unique names are never reused on a bus.
+    QHash<QString, TrayHost> hosts_;
     StatusNotifierLook look_;
     bool applied_ = false;
     SniIconPixmapList pixmaps_;

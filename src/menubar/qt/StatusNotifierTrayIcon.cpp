@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDateTime>
+#include <utility>
 
 namespace keelbar {
 
@@ -45,13 +46,26 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock
           clock,
           options_.iconThemePath.isEmpty() ? QStringList() : QStringList{options_.iconThemePath}),
       item_(options_.iconThemePath, QDBusObjectPath(QString::fromLatin1(menuPath)),
-            [this] { exporter_.requestActivation(timestampNow()); }) {
+            {[this](QPoint point) {
+                 if (listener_) listener_->nativeMenuRequestedAt(point);
+             },
+             [this](const QString& token, const QDBusMessage& call) {
+                 declineActivationToken();
+                 pendingToken_ = PendingToken{token.toStdString(), call};
+                 tokenExpiry_.start();
+             }}) {
+    // A click's item is chosen at once after the host gave its token; a token still unused
+    // after this is not for a window.
+    tokenExpiry_.setSingleShot(true);
+    tokenExpiry_.setInterval(1000);
+    QObject::connect(&tokenExpiry_, &QTimer::timeout, this, [this] { declineActivationToken(); });
     exported_ = bus_.registerObject(QString::fromLatin1(itemPath), &item_, exportFlags) &&
                 bus_.registerObject(QString::fromLatin1(menuPath), &exporter_, exportFlags) &&
                 bus_.registerService(serviceName_);
 }
 
 StatusNotifierTrayIcon::~StatusNotifierTrayIcon() {
+    declineActivationToken();
     bus_.unregisterService(serviceName_);
     bus_.unregisterObject(QString::fromLatin1(menuPath));
     bus_.unregisterObject(QString::fromLatin1(itemPath));
@@ -84,8 +98,32 @@ void StatusNotifierTrayIcon::registerWithWatcher() {
                      });
 }
 
+void StatusNotifierTrayIcon::setHostTraits(const TrayHostTraits& traits) {
+    traits_ = traits;
+    if (look_) apply(*look_);
+}
+
 void StatusNotifierTrayIcon::apply(const StatusItemLook& look) {
-    item_.apply(statusNotifierLook(look, options_.applicationID));
+    look_ = look;
+    item_.apply(statusNotifierLook(
+        look, options_.applicationID,
+        traits_.recoloursSymbolicIcons ? IconStyle::symbolic : IconStyle::colour));
+}
+
+std::optional<std::string> StatusNotifierTrayIcon::takeActivationToken() {
+    if (!pendingToken_) return std::nullopt;
+    PendingToken pending = *std::exchange(pendingToken_, std::nullopt);
+    tokenExpiry_.stop();
+    bus_.send(pending.call.createReply());
+    return std::move(pending.token);
+}
+
+void StatusNotifierTrayIcon::declineActivationToken() {
+    if (!pendingToken_) return;
+    const QDBusMessage call = std::exchange(pendingToken_, std::nullopt)->call;
+    tokenExpiry_.stop();
+    bus_.send(call.createErrorReply(QDBusError::Failed,
+                                    QStringLiteral("No window was opened with the token")));
 }
 
 bool StatusNotifierTrayIcon::iconIsVisible() {
@@ -100,7 +138,7 @@ bool StatusNotifierTrayIcon::iconIsVisible() {
 }
 
 bool StatusNotifierTrayIcon::openMenuAtIcon(PopupMenu&) {
-    if (options_.opening == ProgramOpening::ownMenuAtPointer) return false;
+    if (!traits_.opensMenuWhenAsked) return false;
     exporter_.requestActivation(timestampNow());
     return true;
 }

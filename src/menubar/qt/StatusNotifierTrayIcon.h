@@ -4,11 +4,15 @@
 // label and the menu; the menu's events reach the application through the listener.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "menubar/core/TrayHost.h"
 #include "menubar/qt/DBusMenuExporter.h"
 #include "menubar/qt/StatusNotifierItem.h"
 #include "menubar/qt/TrayIcon.h"
@@ -24,17 +28,11 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     static constexpr const char* itemPath = "/StatusNotifierItem";
     static constexpr const char* menuPath = "/MenuBar";
 
-    // How the menu opens when the program asks for it (a later start, the welcome notice):
-    // hosts are asked to open theirs, which the protocol allows but not every host does; where
-    // the program can place its own menu at the pointer (X11), it does that instead.
-    enum class ProgramOpening { askHost, ownMenuAtPointer };
-
     struct Options {
         // Where hosts look for the themed icons beside the system's themes.
         QString iconThemePath;
         // What the themed icons are named after.
         std::string applicationID;
-        ProgramOpening opening = ProgramOpening::askHost;
     };
 
     // `instance` tells this process's items apart in their bus name. `refused`: the bus or the
@@ -48,14 +46,21 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     // Asks the watcher to show the item; again after the watcher came back.
     void registerWithWatcher();
 
+    // What the host that shows the item draws: the label, symbolic icons in its own ink.
+    void setHostTraits(const TrayHostTraits& traits);
+
     void setListener(TrayIconListener* listener) override { listener_ = listener; }
     TrayKind kind() const override { return TrayKind::statusNotifier; }
+    bool drawsLabels() const override { return traits_.drawsLabels; }
     void apply(const StatusItemLook& look) override;
     void setNativeMenu(NativeMenu menu) override { exporter_.setMenu(std::move(menu)); }
     // Seen as soon as a host shows the watcher's items.
     bool iconIsVisible() override;
-    // Asks the hosts to open the native menu; false where the program opens its own instead.
+    // Asks the host to open the native menu where it does so when asked; false elsewhere, so
+    // that the program shows its own.
     bool openMenuAtIcon(PopupMenu& menu) override;
+    std::optional<std::string> takeActivationToken() override;
+    void declineActivationToken() override;
 
     const QString& serviceName() const { return serviceName_; }
     StatusNotifierItem& item() { return item_; }
@@ -71,6 +76,16 @@ class StatusNotifierTrayIcon : public QObject, public TrayIcon {
     DBusMenuExporter exporter_;
     StatusNotifierItem item_;
     bool exported_ = false;
+    TrayHostTraits traits_;
+    std::optional<StatusItemLook> look_;
+    // The host's latest token and its call, not answered yet: a host that is told the token
+    // went unused ends the wait it shows (a busy pointer) at once.
+    struct PendingToken {
+        std::string token;
+        QDBusMessage call;
+    };
+    std::optional<PendingToken> pendingToken_;
+    QTimer tokenExpiry_;
 };
 
 }  // namespace keelbar

@@ -15,10 +15,14 @@ class XEmbedTrayIcon : public QObject, public TrayIcon {
 
     void setListener(TrayIconListener* listener) override { listener_ = listener; }
     TrayKind kind() const override { return TrayKind::xembed; }
+    // The tray shows icons only.
+    bool drawsLabels() const override { return false; }
     void apply(const StatusItemLook& look) override { statusItem_.apply(look); }
     void setNativeMenu(NativeMenu) override {}
     bool iconIsVisible() override;
     bool openMenuAtIcon(PopupMenu& menu) override;
+    std::optional<std::string> takeActivationToken() override { return std::nullopt; }
+    void declineActivationToken() override {}
 
     StatusItem& statusItem() { return statusItem_; }
 

@@ -7,14 +7,25 @@
 namespace keelbar {
 namespace {
 
+const Untranslated english;
+
 TEST(ProgramClipboard, HandsTheTextOverAsOneArgumentAfterTheOptions) {
     testing::FakeProgramLauncher programs;
-    ProgramClipboard clipboard(programs, "wl-copy");
-    clipboard.copy("10.8.0.2");
-    clipboard.copy("-n --trim-newline");
+    ProgramClipboard clipboard(programs, "wl-copy", english);
+    EXPECT_EQ(clipboard.copy("10.8.0.2"), std::nullopt);
+    EXPECT_EQ(clipboard.copy("-n --trim-newline"), std::nullopt);
     EXPECT_EQ(programs.started,
               (std::vector<ProgramInvocation>{{"wl-copy", {"--", "10.8.0.2"}},
                                               {"wl-copy", {"--", "-n --trim-newline"}}}));
+}
+
+TEST(ProgramClipboard, SaysWhatIsMissingRatherThanCopyingNothing) {
+    testing::FakeProgramLauncher programs;
+    programs.starts = false;
+    ProgramClipboard failing(programs, "wl-copy", english);
+    EXPECT_EQ(failing.copy("10.8.0.2"), "Copying needs wl-copy, which could not be started.");
+    MissingProgramClipboard missing("wl-copy", english);
+    EXPECT_EQ(missing.copy("10.8.0.2"), "Copying needs wl-copy, which is not installed.");
 }
 
 }  // namespace

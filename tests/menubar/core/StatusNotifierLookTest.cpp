@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/menubar/core/ServiceStates.h"
 
 namespace keelbar {
@@ -71,12 +73,18 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
     }
 }
 
-TEST(StatusNotifierLook, EverySymbolHasAThemedIconOfItsOwn) {
-    EXPECT_EQ(themedIconName(Symbol::shield, "org.example.Keelbar"), "org.example.Keelbar-shield");
-    EXPECT_EQ(themedIconName(Symbol::shieldLeftHalfFilled, "org.example.Keelbar"),
-              "org.example.Keelbar-shield-switching");
-    EXPECT_EQ(themedIconName(Symbol::lockShieldFill, "org.example.Keelbar"),
-              "org.example.Keelbar-shield-connected");
+TEST(StatusNotifierLook, EverySymbolHasAThemedIconOfItsOwnInEitherStyle) {
+    const std::vector<std::tuple<Symbol, std::string>> cases{
+        {Symbol::shield, "org.example.Keelbar-shield"},
+        {Symbol::shieldLeftHalfFilled, "org.example.Keelbar-shield-switching"},
+        {Symbol::lockShieldFill, "org.example.Keelbar-shield-connected"},
+        {Symbol::questionShield, "org.example.Keelbar-shield-unknown"},
+    };
+    for (const auto& [symbol, name] : cases) {
+        EXPECT_EQ(themedIconName(symbol, "org.example.Keelbar"), name);
+        EXPECT_EQ(themedIconName(symbol, "org.example.Keelbar", IconStyle::symbolic),
+                  name + "-symbolic");
+    }
 }
 
 TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {

@@ -7,15 +7,17 @@
 namespace keelbar {
 namespace {
 
-TEST(TrayKind, AWatcherOnTheBusWinsThenAnXEmbedTray) {
+TEST(TrayKind, AHostOfTheWatcherWinsThenXEmbedOnX11Only) {
     const std::vector<std::tuple<bool, bool, TrayKind>> cases{
         {true, true, TrayKind::statusNotifier},
         {true, false, TrayKind::statusNotifier},
+        // A watcher without a host, or none: X11's trays embed the icon.
         {false, true, TrayKind::xembed},
-        {false, false, TrayKind::none},
+        // Wayland has no other kind: the item waits for a host to come.
+        {false, false, TrayKind::statusNotifier},
     };
-    for (const auto& [watcher, xembed, expected] : cases) {
-        EXPECT_EQ(chooseTray(watcher, xembed), expected) << watcher << xembed;
+    for (const auto& [host, x11, expected] : cases) {
+        EXPECT_EQ(chooseTray(host, x11), expected) << host << x11;
     }
 }
 

@@ -342,14 +342,15 @@ TEST_F(AppDelegateFixture, AFailedFirstRegistrationIsDroppedAndNotRetried) {
               std::string::npos);
 }
 
-TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuAtThePointer) {
+TEST_F(AppDelegateFixture, ChoosingShowVPNsOpensTheMenuWindow) {
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 0;
     fake.model.loop.runAll();
-    EXPECT_TRUE(delegate.menu().isVisible());
+    EXPECT_TRUE(delegate.menuWindow().isVisible());
     EXPECT_TRUE(delegate.manager().menuIsOpen());
-    delegate.menu().hide();
+    delegate.menuWindow().close();
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
 }
 
 TEST_F(AppDelegateFixture, ChoosingOKDoesNothingMore) {
@@ -494,7 +495,7 @@ TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked)
     EXPECT_FALSE(delegate.manager().menuIsOpen());
 }
 
-TEST_F(AppDelegateFixture, ShowingTheMenuAsksTheTrayFirstThenOpensItAtThePointer) {
+TEST_F(AppDelegateFixture, ShowingTheMenuAsksTheTrayFirstThenOpensTheMenuWindow) {
     tray.currentKind = TrayKind::statusNotifier;
     tray.visible = true;
     tray.opensOwnMenu = false;
@@ -502,18 +503,128 @@ TEST_F(AppDelegateFixture, ShowingTheMenuAsksTheTrayFirstThenOpensItAtThePointer
     delegate.applicationDidFinishLaunching();
     delegate.showMenu();
     EXPECT_EQ(tray.openingsAtIcon, 1);
-    EXPECT_FALSE(delegate.menu().isVisible());
+    EXPECT_FALSE(delegate.menuWindow().isVisible());
+    // A host that cannot be asked: never nothing, and never a pop-up that cannot be closed.
     tray.opensAtIcon = false;
     delegate.showMenu();
     EXPECT_EQ(tray.openingsAtIcon, 2);
-    EXPECT_TRUE(delegate.menu().isVisible());
-    delegate.menu().hide();
+    EXPECT_FALSE(delegate.menu().isVisible());
+    EXPECT_TRUE(delegate.menuWindow().isVisible());
+    delegate.menuWindow().close();
     // A hidden icon is not asked.
     tray.visible = false;
     delegate.showMenu();
     EXPECT_EQ(tray.openingsAtIcon, 2);
-    EXPECT_TRUE(delegate.menu().isVisible());
-    delegate.menu().hide();
+    EXPECT_TRUE(delegate.menuWindow().isVisible());
+    delegate.menuWindow().close();
+}
+
+// The texts of the program's own native view, in order; separators are "-".
+std::vector<std::string> viewTexts(const QMenu& view) {
+    std::vector<std::string> texts;
+    for (const QAction* action : view.actions()) {
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    }
+    return texts;
+}
+
+// The host's native menu's visible texts, as the program's own view should show them.
+std::vector<std::string> hostTexts(const NativeMenu& menu) {
+    std::vector<std::string> texts;
+    for (const NativeMenuItem& item : menu.items) {
+        if (!item.visible) continue;
+        texts.push_back(item.type == NativeMenuItem::Type::separator ? "-" : item.label);
+    }
+    return texts;
+}
+
+QAction* actionTitled(const QMenu& view, const std::string& text) {
+    for (QAction* action : view.actions()) {
+        if (action->text().toStdString() == text) return action;
+    }
+    return nullptr;
+}
+
+TEST_F(AppDelegateFixture, AHostThatDrawsNoMenuOnAClickGetsTheSameMenuAtItsPoint) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const std::size_t reads = fake.model.tool.callsOf("list").size();
+    tray.listener->nativeMenuRequestedAt(QPoint(40, 30));
+    // The states of this moment, item for item what the host's own menu shows.
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads + 1);
+    NativeMenuView& view = delegate.nativeMenuView();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    EXPECT_EQ(viewTexts(view), hostTexts(tray.nativeMenus.back()));
+    QAction* office = view.actions().front();
+    ASSERT_EQ(office->text().toStdString().rfind("Office", 0), 0u);
+    EXPECT_TRUE(office->isCheckable());
+    office->trigger();
+    ASSERT_TRUE(fake.model.trayLock.grant());
+    EXPECT_EQ(fake.model.starter.started.size(), 1u);
+    view.hide();
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+}
+
+TEST_F(AppDelegateFixture, TheMenuWindowChoosesLikeAMenuAndClosesAfterwards) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::none;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.showMenu();
+    MenuWindow& window = delegate.menuWindow();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Keelbar");
+    QAction* about = actionTitled(window.view(), "About Keelbar");
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    EXPECT_EQ(fake.dialogs.abouts, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+}
+
+TEST_F(AppDelegateFixture, OnlyAWindowThatTheClickOpensTakesTheHostsToken) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const NativeMenu menu = tray.nativeMenus.back();
+    const auto idOf = [&menu](const std::string& label) {
+        for (const NativeMenuItem& item : menu.items) {
+            if (item.label == label) return item.id;
+        }
+        return std::int32_t{-1};
+    };
+    tray.token = "token";
+    tray.listener->nativeMenuChosen(menu, idOf("About Keelbar"));
+    EXPECT_EQ(fake.dialogs.abouts, 1);
+    EXPECT_EQ(tray.tokensTaken, 1);
+    EXPECT_EQ(tray.tokensDeclined, 0);
+    // Gone with the click's work: nothing later comes forward with it.
+    EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray());
+    tray.token = "token";
+    tray.listener->nativeMenuChosen(menu, idOf("Show Name in Panel"));
+    EXPECT_EQ(tray.tokensTaken, 1);
+    EXPECT_EQ(tray.tokensDeclined, 1);
+}
+
+TEST_F(AppDelegateFixture, ACopyThatCannotBeMadeSaysWhy) {
+    fake.model.tool.listOutput = listLine("Connected", officeID, "Office");
+    fake.model.tool.statusOutput[officeID] = connectedStatus("10.8.0.2", 100);
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.clipboard.failure = "Copying needs wl-copy, which is not installed.";
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const NativeMenu menu = tray.nativeMenus.back();
+    for (const NativeMenuItem& item : menu.items) {
+        if (item.label == "Copy Address") tray.listener->nativeMenuChosen(menu, item.id);
+    }
+    EXPECT_EQ(fake.clipboard.copied, std::vector<std::string>{"10.8.0.2"});
+    EXPECT_EQ(fake.dialogs.errors,
+              std::vector<std::string>{"Copying needs wl-copy, which is not installed."});
 }
 
 TEST_F(AppDelegateFixture, WithoutAnyTrayTheWelcomeSaysHowToReachTheMenu) {

@@ -10,7 +10,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <future>
 #include <memory>
@@ -46,12 +49,22 @@ class FakeWatcher : public QDBusVirtualObject {
             return true;
         }
         if (message.member() == QLatin1String("Get")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
             return true;
         }
         return false;
     }
+    // Whether a host is registered, and its coming or going told to the watcher's listeners.
+    void setHost(const QDBusConnection& connection, bool present) {
+        hostRegistered = present;
+        connection.send(
+            QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                       QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                       present ? QStringLiteral("StatusNotifierHostRegistered")
+                                               : QStringLiteral("StatusNotifierHostUnregistered")));
+    }
     QStringList registered;
+    bool hostRegistered = true;
 };
 
 // Every signal of one member a client hears, in order.
@@ -74,11 +87,13 @@ class RecordingListener : public TrayIconListener {
   public:
     void trayChanged() override { ++changes; }
     void trayClicked() override {}
+    void nativeMenuRequestedAt(QPoint point) override { requestedAt.push_back(point); }
     void nativeMenuAboutToShow() override {}
     void nativeMenuShown(bool) override {}
     void nativeMenuChosen(const NativeMenu&, std::int32_t id) override { chosen.push_back(id); }
     int changes = 0;
     std::vector<std::int32_t> chosen;
+    std::vector<QPoint> requestedAt;
 };
 
 class TrayBus : public ::testing::Test {
@@ -155,7 +170,7 @@ class TrayBus : public ::testing::Test {
 TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     startWatcher();
     HostTrayIcon tray(item, platform.clock, english,
-                      {QStringLiteral("/themes"), "org.example.Keelbar"});
+                      {QStringLiteral("/themes"), "org.example.Keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
@@ -196,7 +211,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
 
 TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"});
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
     tray.apply(lookOf({VPNStatus::connected}, true));
     const QString service = tray.statusNotifier()->serviceName();
     SignalRecorder recorder;
@@ -226,7 +241,7 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
 
 TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"});
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -249,6 +264,120 @@ TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     EXPECT_EQ(itemProperties(watcher.registered.back()).value("IconName").toString(),
               "org.example.Keelbar-shield");
     EXPECT_TRUE(tray.iconIsVisible());
+}
+
+TEST_F(TrayBus, AHostThatGoesWhileItsWatcherStaysGivesWayToXEmbedAndBack) {
+    // Plasma's watcher lives on in kded5 while plasmashell, its host, is gone.
+    watcher.hostRegistered = false;
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    RecordingListener listener;
+    tray.setListener(&listener);
+    tray.apply(lookOf({}, true));
+    // Until the watcher answers, the item waits for it; a watcher without hosts has it give
+    // way to the XEmbed icon.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.statusNotifier() == nullptr; }));
+    EXPECT_EQ(tray.kind(), TrayKind::none);
+
+    watcher.setHost(host, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.statusNotifier() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    EXPECT_EQ(tray.kind(), TrayKind::statusNotifier);
+
+    watcher.setHost(host, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.statusNotifier() == nullptr; }));
+    // The item left the bus with its host: never two icons.
+    EXPECT_FALSE(host.interface()->isServiceRegistered(watcher.registered.back()).value());
+}
+
+TEST_F(TrayBus, OnWaylandTheItemWaitsForAHostWithNothingElseToGiveWayTo) {
+    watcher.hostRegistered = false;
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, false);
+    tray.apply(lookOf({}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    settle(watcher.registered.front());
+    ASSERT_NE(tray.statusNotifier(), nullptr);
+    EXPECT_EQ(tray.kind(), TrayKind::none);
+    watcher.setHost(host, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.kind() == TrayKind::statusNotifier; }));
+}
+
+TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    RecordingListener listener;
+    tray.setListener(&listener);
+    tray.apply(lookOf({}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    const QString service = tray.statusNotifier()->serviceName();
+    const QString path = QStringLiteral("/StatusNotifierItem");
+
+    // Hosts that show the menu when Activate fails, as for items that are menus only.
+    for (const char* method : {"Activate", "SecondaryActivate"}) {
+        const QDBusMessage reply = call(service, path, itemInterface, QString::fromLatin1(method),
+                                        {QVariant::fromValue(10), QVariant::fromValue(20)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << method;
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.UnknownMethod") << method;
+    }
+    EXPECT_TRUE(listener.requestedAt.empty());
+
+    // A host that draws no menu of its own asks for it with ContextMenu.
+    EXPECT_EQ(call(service, path, itemInterface, QStringLiteral("ContextMenu"),
+                   {QVariant::fromValue(30), QVariant::fromValue(40)})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(listener.requestedAt, std::vector<QPoint>{QPoint(30, 40)});
+
+    // lxqt-panel drops Activate's answer: the item opens the menu at the point itself. The
+    // caller is told apart by its program, here a copy of dbus-send under the panel's name.
+    const QString panel = QString::fromStdString(folder.path() + "/lxqt-panel");
+    if (!QFile::copy(QStringLiteral("/usr/bin/dbus-send"), panel)) {
+        GTEST_SKIP() << "dbus-send is not installed";
+    }
+    QProcess click;
+    click.start(panel, {QStringLiteral("--bus=") + QString::fromStdString(bus->address()),
+                        QStringLiteral("--type=method_call"), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=") + service, path,
+                        QStringLiteral("org.kde.StatusNotifierItem.Activate"),
+                        QStringLiteral("int32:50"), QStringLiteral("int32:60")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.requestedAt.size() == 2; }, 10000));
+    EXPECT_EQ(listener.requestedAt.back(), QPoint(50, 60));
+    click.waitForFinished(5000);
+}
+
+TEST_F(TrayBus, AnActivationTokenIsAnsweredOnceItsClickTellsWhetherAWindowOpens) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    tray.apply(lookOf({}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    const QString service = tray.statusNotifier()->serviceName();
+    const auto provide = [&](const QString& token) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/StatusNotifierItem"), itemInterface,
+            QStringLiteral("ProvideXdgActivationToken"));
+        message << token;
+        return std::make_unique<QDBusPendingCallWatcher>(host.asyncCall(message, 5000));
+    };
+
+    // Taken for a window: the host hears it was used.
+    const auto used = provide(QStringLiteral("token-1"));
+    std::optional<std::string> token;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (token = tray.takeActivationToken()).has_value(); }));
+    EXPECT_EQ(*token, "token-1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return used->isFinished(); }));
+    EXPECT_FALSE(used->isError());
+    // Once only.
+    EXPECT_EQ(tray.takeActivationToken(), std::nullopt);
+
+    // A click that opens no window: the host is told at once, so it stops waiting.
+    const auto declined = provide(QStringLiteral("token-2"));
+    settle(service);
+    tray.declineActivationToken();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return declined->isFinished(); }));
+    EXPECT_TRUE(declined->isError());
+    EXPECT_NE(declined->error().type(), QDBusError::UnknownMethod);
+    EXPECT_EQ(tray.takeActivationToken(), std::nullopt);
 }
 
 class MenuBus : public TrayBus {
