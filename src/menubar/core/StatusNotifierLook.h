@@ -19,8 +19,8 @@ struct StatusNotifierLook {
     std::string status = "Active";
     // The installed themed shield, or empty when the look's symbol has none.
     std::string iconName;
-    // What the drawn fallback image shows: the symbol, in its colour or, with none, in a grey
-    // that stands out on light and dark panels alike.
+    // What the drawn fallback image shows: the symbol, in its colour or, with none, light with
+    // a dark edge, which stands out on light and dark panels alike.
     Symbol symbol = Symbol::shield;
     std::optional<SemanticColour> colour;
     std::string toolTip;

@@ -14,22 +14,25 @@ namespace keelbar {
 
 namespace {
 
-// This grey keeps at least 3:1 contrast to white, black and mid-grey panels alike, where the
-// panel's own text colour is not known.
-const QColor templateGrey(0x8a, 0x8a, 0x8a);
+// Where the panel's own ink is not known, a light shield edged in a dark line stands out on
+// light and dark panels alike, and does not read as a greyed-out, disabled icon.
+const QColor lightInk(0xf6, 0xf5, 0xf4);
+const QColor darkEdge(0x24, 0x1f, 0x31);
 
 }  // namespace
 
 SniIconPixmapList drawnPixmaps(const StatusNotifierLook& look) {
     SniIconPixmapList pixmaps;
     const QColor colour =
-        look.colour ? QtColours::resolve({*look.colour}, QGuiApplication::palette()) : templateGrey;
+        look.colour ? QtColours::resolve({*look.colour}, QGuiApplication::palette()) : lightInk;
+    const std::optional<QColor> outline =
+        look.colour ? std::nullopt : std::optional<QColor>(darkEdge);
     for (const int size : {16, 22, 24, 32, 48, 64}) {
         QImage image(size, size, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            Symbols::draw(painter, look.symbol, QRectF(0, 0, size, size), colour, 1.2);
+            Symbols::draw(painter, look.symbol, QRectF(0, 0, size, size), colour, 1.2, outline);
         }
         QByteArray pixels;
         pixels.reserve(size * size * 4);
