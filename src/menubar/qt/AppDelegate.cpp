@@ -283,7 +283,8 @@ void AppDelegate::nativeMenuRequestedAt(QPoint point) {
     manager_.refresh();
     ownNativeMenu_ = currentNativeMenu();
     nativeView_.setMenu(ownNativeMenu_);
-    nativeView_.popup(point);
+    // The point is the pointer on the icon: the menu opens beside it, away from the panel.
+    nativeView_.popupBeside(QRect(point, QSize(1, 1)));
 }
 
 void AppDelegate::nativeMenuAboutToShow() {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "menubar/qt/MenuOnScreen.h"
+
 namespace keelbar {
 
 namespace {
@@ -50,6 +52,10 @@ void NativeMenuView::setMenu(const NativeMenu& menu) {
         action->setCheckable(item.checkable);
         action->setChecked(item.checked);
     }
+}
+
+void NativeMenuView::popupBeside(const QRect& anchor) {
+    popup(menuBeside(*this, anchor, sizeHint()).topLeft());
 }
 
 }  // namespace keelbar

@@ -17,6 +17,8 @@ class NativeMenuView : public QMenu {
 
     // Shows `menu` from now on; an open view changes in place.
     void setMenu(const NativeMenu& menu);
+    // Opens beside `anchor` (screen coordinates), away from the panel's edge.
+    void popupBeside(const QRect& anchor);
 
   private:
     std::function<void(std::int32_t)> chosen_;

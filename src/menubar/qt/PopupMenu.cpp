@@ -1,21 +1,10 @@
 #include "menubar/qt/PopupMenu.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QStyle>
 
-#include "menubar/core/MenuPlacement.h"
+#include "menubar/qt/MenuOnScreen.h"
 
 namespace keelbar {
-
-namespace {
-
-Rect rectOf(const QRect& r) {
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
-}  // namespace
 
 void PopupMenu::popupBeside(const QRect& anchor) {
     if (build_) build_();
@@ -30,16 +19,7 @@ void PopupMenu::popupBeside(const QRect& anchor) {
 }
 
 QRect PopupMenu::placed(const QRect& anchor, const QSize& size) const {
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return {anchor.bottomLeft(), size};
-    // Qt keeps pop-up menus this far inside the screen's edges.
-    const int frame = style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, this);
-    const QMargins inside(frame, frame, frame, frame);
-    const Rect r = MenuPlacement::place(rectOf(anchor), rectOf(screen->geometry() - inside),
-                                        rectOf(screen->availableGeometry() - inside),
-                                        {size.width(), size.height()});
-    return {r.x, r.y, r.width, r.height};
+    return menuBeside(*this, anchor, size);
 }
 
 void PopupMenu::resizeEvent(QResizeEvent* event) {
