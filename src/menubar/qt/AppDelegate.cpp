@@ -20,7 +20,8 @@ AppDelegate::AppDelegate(MenuBarContext context, TrayIcon& tray)
     : context_(context),
       tray_(tray),
       manager_(context.services, context.monitor),
-      settings_(context.settings) {}
+      settings_(context.settings),
+      notices_(context.translator) {}
 
 AppDelegate::~AppDelegate() {
     tray_.setListener(nullptr);
@@ -53,6 +54,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (!self) return;
         self->updateStatusItem();
         if (self->rowList_) self->rowList_->refresh();
+        self->notifyChanges();
     };
     manager_.startMonitoring();
 
@@ -89,13 +91,24 @@ void AppDelegate::updateNativeMenu() {
     if (tray_.kind() != TrayKind::statusNotifier) return;
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    tray_.setNativeMenu(nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin,
-                                              context_.translator, backend, context_.host),
-                                   nativeIDs_, context_.translator));
+    tray_.setNativeMenu(
+        nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator,
+                              backend, context_.host, {.notifiesDrops = notifiesDrops()}),
+                   nativeIDs_, context_.translator));
+}
+
+void AppDelegate::notifyChanges() {
+    for (const Notice& notice : notices_.observe(connectionState(manager_), notifiesDrops())) {
+        context_.notifier.show(notice.summary, notice.body);
+    }
 }
 
 bool AppDelegate::showsName() {
     return Preferences::showsName(settings_);
+}
+
+bool AppDelegate::notifiesDrops() {
+    return Preferences::notifiesDrops(settings_);
 }
 
 bool AppDelegate::iconIsVisible() {
@@ -125,8 +138,9 @@ void AppDelegate::menuNeedsUpdate() {
     menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    const std::vector<MenuEntry> entries = menuLayout(manager_.services, showsName(), opensAtLogin,
-                                                      context_.translator, backend, context_.host);
+    const std::vector<MenuEntry> entries =
+        menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator, backend,
+                   context_.host, {.notifiesDrops = notifiesDrops()});
     // The rows stand together in one list, where the entries have them one after another.
     std::vector<std::shared_ptr<VPNService>> rowServices;
     for (const MenuEntry& entry : entries) {
@@ -180,6 +194,9 @@ void AppDelegate::perform(MenuCommand command) {
         case MenuCommand::toggleLoginItem:
             toggleLoginItem();
             break;
+        case MenuCommand::toggleNotifiesDrops:
+            toggleNotifiesDrops();
+            break;
         case MenuCommand::openVPNSettings:
             openVPNSettings();
             break;
@@ -205,6 +222,11 @@ void AppDelegate::menuDidClose() {
 void AppDelegate::toggleShowsName() {
     settings_.setBoolean(Preferences::showsNameKey, !showsName());
     updateStatusItem();
+}
+
+void AppDelegate::toggleNotifiesDrops() {
+    settings_.setBoolean(Preferences::notifiesDropsKey, !notifiesDrops());
+    updateNativeMenu();
 }
 
 void AppDelegate::toggleLoginItem() {

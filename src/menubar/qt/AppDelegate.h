@@ -1,13 +1,15 @@
 #pragma once
 // The menu-bar application: owns the menu, the VPN manager, the rows of the menu now built and
 // the settings, and works through the tray icon it is given; ties them together when launching
-// has finished and carries out the menu's commands, from its own menu or the host's.
+// has finished, carries out the menu's commands, from its own menu or the host's, and hands
+// what each change of the connections has to tell to the notifier.
 
 #include <QObject>
 #include <QPointer>
 #include <optional>
 #include <vector>
 
+#include "menubar/core/ConnectionNotices.h"
 #include "menubar/core/MenuBarContext.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/NativeMenuPresence.h"
@@ -30,6 +32,7 @@ class AppDelegate : public QObject, private TrayIconListener {
 
     void updateStatusItem();
     bool showsName();
+    bool notifiesDrops();
     bool iconIsVisible();
     // Opens the menu beside the icon when it can be seen, else at the pointer. Also what a
     // later start of the program asks for.
@@ -41,6 +44,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     void menuDidClose();
 
     void toggleShowsName();
+    void toggleNotifiesDrops();
     void toggleLoginItem();
     void showAbout();
     void openVPNSettings();
@@ -59,6 +63,8 @@ class AppDelegate : public QObject, private TrayIconListener {
     void perform(MenuCommand command);
     // Gives hosts that draw the menu themselves the menu of this moment.
     void updateNativeMenu();
+    // Shows what the connections' change has to tell.
+    void notifyChanges();
     // Tells the manager whether the host shows the native menu now, and looks again when an
     // announced menu stops counting as shown.
     void updateNativeMenuPresence();
@@ -77,6 +83,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     Settings& settings_;
     NativeMenuIDs nativeIDs_;
     NativeMenuPresence nativePresence_;
+    ConnectionNotices notices_;
     std::optional<EventLoop::TimerID> presenceTimer_;
 };
 
