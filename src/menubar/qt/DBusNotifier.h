@@ -3,7 +3,9 @@
 // (org.freedesktop.Notifications) and never waited for: a call goes out and its answer, when
 // one comes, is only looked at for an error, which goes to the maintainers' log. Each
 // notification is new (none replaces another), with no actions, the server's own timeout and
-// normal urgency; it names the program by its launcher entry and its icon.
+// normal urgency; it names the program by its launcher entry and its icon. A body is sent as
+// text: escaped for a server that reads markup, which one is taken to do until its
+// capabilities, asked once at the start, say it does not.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -26,6 +28,9 @@ class DBusNotifier : public Notifier {
     QDBusConnection bus_;
     QString applicationId_;
     DebugLog& log_;
+    // Whether the server reads the body as markup, so that a name or a reason in it must be
+    // escaped not to become markup.
+    bool bodyIsMarkup_ = true;
     // The calls not yet answered; those still out when the notifier goes are dropped with it.
     QObject calls_;
 };

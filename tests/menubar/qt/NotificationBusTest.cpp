@@ -10,7 +10,9 @@
 #include <QDBusPendingCall>
 #include <QDBusVirtualObject>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/DBusNotifier.h"
@@ -43,21 +45,33 @@ VPNConfiguration configuration(const std::string& id, const std::string& name, V
     return made;
 }
 
-// A notification server as desktops run one: it takes every Notify call and answers with a
-// new number.
+// A notification server as desktops run one: it says what it can, takes every Notify call
+// and answers with a new number.
 class FakeNotificationServer : public QDBusVirtualObject {
   public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != serverName || message.member() != QLatin1String("Notify")) {
-            return false;
+        if (message.interface() != serverName) return false;
+        if (message.member() == QLatin1String("GetCapabilities") && capabilities) {
+            connection.send(message.createReply(*capabilities));
+            return true;
         }
+        if (message.member() != QLatin1String("Notify")) return false;
         calls.push_back(message);
         connection.send(message.createReply(QVariant::fromValue(static_cast<uint>(calls.size()))));
         return true;
     }
+    // None: the server does not answer what it can.
+    std::optional<QStringList> capabilities = QStringList{"body", "body-markup"};
     QList<QDBusMessage> calls;
 };
+
+// How many lines of the log hold `text`.
+std::size_t linesHolding(const FakeDebugLog& log, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        log.lines.begin(), log.lines.end(),
+        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
 
 class NotificationBus : public ::testing::Test {
   protected:
@@ -158,7 +172,7 @@ TEST_F(NotificationBus, AVPNThatDropsIsToldOnceNamingItAndTheProgram) {
     EXPECT_EQ(hints.value("urgency").metaType().id(), QMetaType::UChar);
     EXPECT_EQ(hints.value("urgency").toUInt(), 1u);
     EXPECT_EQ(arguments[7].toInt(), -1);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(linesHolding(log, "did not show"), 0u);
 }
 
 TEST_F(NotificationBus, ARefusedSwitchIsToldWithItsReason) {
@@ -211,7 +225,37 @@ TEST_F(NotificationBus, WithoutAServerNothingWaitsAndTheMaintainersLogSaysWhy) {
     refresh();
     backend.set(officeID, VPNStatus::disconnected);
     refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linesHolding(log, "did not show") == 2; }, 5000));
+}
+
+// A reason in the body holds what markup gives a meaning to: a server that reads markup gets
+// it escaped, also while it has not said what it reads; one that reads text gets it as it is.
+TEST_F(NotificationBus, ABodyBecomesNoMarkup) {
+    struct Case {
+        std::optional<QStringList> capabilities;
+        const char* heard;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {QStringList{"body", "body-markup"}, "capabilities: body, body-markup",
+         "R&amp;D &lt;b&gt;gateway&lt;/b&gt; refused"},
+        {QStringList{"body"}, "capabilities: body", "R&D <b>gateway</b> refused"},
+        {std::nullopt, "capabilities are not known", "R&amp;D &lt;b&gt;gateway&lt;/b&gt; refused"},
+    };
+    startServer();
+    for (const Case& c : cases) {
+        server.capabilities = c.capabilities;
+        server.calls.clear();
+        log.lines.clear();
+        DBusNotifier direct(tray, "org.example.Keelbar", log);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.told(c.heard); }, 5000)) << c.heard;
+        direct.show("Couldn’t connect R&D", "R&D <b>gateway</b> refused");
+        settle();
+        ASSERT_EQ(server.calls.size(), 1) << c.heard;
+        // The summary is text in every server's reading.
+        EXPECT_EQ(server.calls.front().arguments()[3].toString(), "Couldn’t connect R&D");
+        EXPECT_EQ(server.calls.front().arguments()[4].toString(), c.body) << c.heard;
+    }
 }
 
 TEST(DBusNotifier, WithoutASessionBusItShowsNothing) {
