@@ -117,8 +117,8 @@ lab --shot lab-3-menu >/dev/null
 menu=$(brightness lab-3-menu 280x280+980+40)
 awk -v b="$menu" 'BEGIN { exit !(b > 0.6) }' || fail "no menu drawn below the icon (brightness $menu)"
 toggles=$(menu_call GetLayout 0 -1 '[]' | grep -o "'toggle-type': <'checkmark'>" | wc -l)
-# Three configurations and the two settings.
-[ "$toggles" -eq 5 ] || fail "the menu holds $toggles checkable items, not 3 configurations and 2 settings"
+# Three configurations and the three settings.
+[ "$toggles" -eq 6 ] || fail "the menu holds $toggles checkable items, not 3 configurations and 3 settings"
 for name in Office "Home Lab" Travel; do
     menu_call GetLayout 0 -1 '[]' | grep -q "'label': <'$name'>" || fail "no item for $name"
 done
