@@ -102,7 +102,6 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
         known.listedIn = reading_;
         if (added) {
             // First read now (or at start-up): nothing happened to it that the tray saw.
-            known.status = read.status;
             known.failure = read.failure;
             known.wasConnected = read.status == VPNStatus::connected;
             continue;
@@ -135,7 +134,6 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
             }
         }
         if (read.status == VPNStatus::connected) known.wasConnected = true;
-        known.status = read.status;
         known.failure = read.failure;
     }
     return notices;

@@ -71,7 +71,7 @@ class ConnectionNotices {
         stoppedForAnother,
     };
     struct Known {
-        VPNStatus status = VPNStatus::invalid;
+        // Why its last switch failed, as the last reading had it.
         std::optional<std::string> failure;
         // Read connected, and not read down since: going down now is a drop.
         bool wasConnected = false;
