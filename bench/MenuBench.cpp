@@ -18,6 +18,7 @@
 #include "main/HostServices.h"
 #include "menubar/core/Preferences.h"
 #include "menubar/qt/AppDelegate.h"
+#include "menubar/qt/DBusNotifier.h"
 #include "menubar/qt/QtClipboard.h"
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
@@ -51,6 +52,7 @@ class LaunchedMenu {
                                     dialogs_,
                                     programs_,
                                     clipboard_,
+                                    notifier_,
                                     host_.translator(),
                                     keelbar::HostServices::hasMenuBarSettings,
                                     false,
@@ -75,6 +77,8 @@ class LaunchedMenu {
     keelbar::QtSettings settings_;
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;
+    // No session bus: the notifications go nowhere.
+    keelbar::DBusNotifier notifier_{QDBusConnection(QString()), "org.example.Keelbar", log_};
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_{host_.translator()};
     keelbar::XEmbedTrayIcon tray_;

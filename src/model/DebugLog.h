@@ -1,7 +1,7 @@
 #pragma once
 // What the program decided and why, told to maintainers only when they ask for it: the back
 // end lost and found again, reads tried again, switches refused, waits for the switch lock,
-// time running out. Nothing is formatted while a topic is off.
+// time running out, notifications not shown. Nothing is formatted while a topic is off.
 
 #include <string>
 
@@ -14,6 +14,8 @@ enum class DebugTopic {
     networkManager,
     // The switch lock: waits, holders, failures.
     lock,
+    // The desktop's notifications: those the notification server did not take.
+    notifications,
 };
 
 class DebugLog {

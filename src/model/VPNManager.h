@@ -75,6 +75,18 @@ class VPNManager {
     // The services other than `except` that are connected, connecting or disconnecting.
     std::vector<VPNService*> othersUp(const VPNService& except) const;
 
+    // A switch asked for and not yet decided: it waits for the switch lock.
+    struct Intent {
+        std::shared_ptr<VPNService> service;
+        bool on;
+    };
+    // The switches asked of this manager and not yet decided, in the order asked.
+    const std::vector<Intent>& intents() const { return intents_; }
+    // The service switched on and waiting for the others to go down, or none.
+    const VPNService* waitingSwitchOn() const {
+        return pending_ ? pending_->service.get() : nullptr;
+    }
+
   private:
     // A switched-on service waiting for the others to go down.
     struct Pending {
@@ -83,11 +95,6 @@ class VPNManager {
         // The others stopped for it, each asked once: one that ignores the stop is left as
         // the back end reports it.
         std::vector<std::string> stopped;
-    };
-    // A switch asked for and not yet decided: it waits for the switch lock.
-    struct Intent {
-        std::shared_ptr<VPNService> service;
-        bool on;
     };
     // Hands the back end's news, from whatever thread it comes, to the main loop, once for
     // all the news that arrived before the main loop got to it.

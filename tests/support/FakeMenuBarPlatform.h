@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "menubar/core/MenuBarContext.h"
+#include "tests/support/FakeNotifier.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar::testing {
@@ -105,11 +106,22 @@ struct FakeMenuBarPlatform {
     FakeDialogs dialogs;
     FakeProgramLauncher programs;
     FakeClipboard clipboard;
+    FakeNotifier notifier;
 
     MenuBarContext context() {
-        return {model.services(), model.monitor(), settings, loginItem,
-                installer,        dialogs,         programs, clipboard,
-                model.translator, false,           false,    DesktopHost::linuxDesktop};
+        return {model.services(),
+                model.monitor(),
+                settings,
+                loginItem,
+                installer,
+                dialogs,
+                programs,
+                clipboard,
+                notifier,
+                model.translator,
+                false,
+                false,
+                DesktopHost::linuxDesktop};
     }
 };
 

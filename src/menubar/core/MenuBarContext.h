@@ -5,6 +5,7 @@
 #include "install/Installer.h"
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
+#include "menubar/core/Notifier.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
 #include "model/Translator.h"
@@ -20,6 +21,7 @@ struct MenuBarContext {
     Dialogs& dialogs;
     ProgramLauncher& programs;
     Clipboard& clipboard;
+    Notifier& notifier;
     // Every text the interface shows passes through it.
     const Translator& translator;
     // The system has a settings pane where menu-bar icons can be switched off.

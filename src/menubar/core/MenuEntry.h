@@ -8,8 +8,16 @@
 
 namespace keelbar {
 
-// The commands the status item's menu can send.
-enum class MenuCommand { none, toggleShowsName, toggleLoginItem, openVPNSettings, showAbout, quit };
+// The commands the status item's menu can send; quit stays last.
+enum class MenuCommand {
+    none,
+    toggleShowsName,
+    toggleLoginItem,
+    openVPNSettings,
+    showAbout,
+    toggleNotifiesDrops,
+    quit
+};
 
 // One item of the status item's menu: a VPN row, a separator, or a titled item with its
 // command, state and shortcut.

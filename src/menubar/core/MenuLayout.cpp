@@ -1,5 +1,7 @@
 #include "menubar/core/MenuLayout.h"
 
+#include "menubar/core/Sentence.h"
+
 namespace keelbar {
 
 namespace {
@@ -30,25 +32,18 @@ MenuEntry notice(std::string title) {
     return entry;
 }
 
-// The reason as a sentence of its own.
-std::string sentence(std::string reason) {
-    if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') {
-        reason.front() = static_cast<char>(reason.front() - 'a' + 'A');
-    }
-    return reason;
-}
-
 }  // namespace
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
                                   bool showsName, bool opensAtLogin, const Translator& translator,
-                                  const BackendState& backend, DesktopHost host) {
+                                  const BackendState& backend, DesktopHost host,
+                                  const MenuOptions& options) {
     std::vector<MenuEntry> entries;
     if (backend.isDemo)
         entries.push_back(notice(translator.translate("Demo configurations, not real VPNs")));
     if (backend.unreachable) {
         // What was last read would be shown as current: the reason stands in its place.
-        entries.push_back(notice(sentence(*backend.unreachable)));
+        entries.push_back(notice(asSentence(*backend.unreachable)));
     } else if (services.empty()) {
         entries.push_back(notice(translator.translate("No VPN configurations found")));
     } else {
@@ -60,8 +55,12 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
         }
     }
     entries.push_back(separator());
-    entries.push_back(
-        toggle(showNameTitle(host, translator), MenuCommand::toggleShowsName, showsName));
+    if (options.hostDrawsLabels) {
+        entries.push_back(
+            toggle(showNameTitle(host, translator), MenuCommand::toggleShowsName, showsName));
+    }
+    entries.push_back(toggle(translator.translate("Notify When a VPN Drops"),
+                             MenuCommand::toggleNotifiesDrops, options.notifiesDrops));
     entries.push_back(
         toggle(translator.translate("Open at Login"), MenuCommand::toggleLoginItem, opensAtLogin));
     entries.push_back(

@@ -1,7 +1,7 @@
 #pragma once
 // The items of the status item's menu, top to bottom, for the services of this moment, the
-// "Show Name in Menu Bar" setting, the login item's state and the back end's, in the language
-// of the translator and the words of the desktop it runs on.
+// "Show Name in Menu Bar" and "Notify When a VPN Drops" settings, the login item's state and
+// the back end's, in the language of the translator and the words of the desktop it runs on.
 
 #include <memory>
 #include <optional>
@@ -23,9 +23,18 @@ struct BackendState {
     bool isDemo = false;
 };
 
+// The rest the menu shows, each as it is when not given.
+struct MenuOptions {
+    // The "Notify When a VPN Drops" setting.
+    bool notifiesDrops = true;
+    // The host draws a label beside the tray icon: only then is "Show Name in …" offered.
+    bool hostDrawsLabels = true;
+};
+
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
                                   bool showsName, bool opensAtLogin, const Translator& translator,
                                   const BackendState& backend = {},
-                                  DesktopHost host = DesktopHost::macOS);
+                                  DesktopHost host = DesktopHost::macOS,
+                                  const MenuOptions& options = {});
 
 }  // namespace keelbar

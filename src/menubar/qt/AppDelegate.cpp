@@ -30,7 +30,8 @@ AppDelegate::AppDelegate(MenuBarContext context, TrayIcon& tray)
                       } else {
                           menuDidClose();
                       }
-                  }) {}
+                  }),
+      notices_(context.translator) {}
 
 AppDelegate::~AppDelegate() {
     tray_.setListener(nullptr);
@@ -65,6 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (!self) return;
         self->updateStatusItem();
         if (self->rowList_) self->rowList_->refresh();
+        self->notifyChanges();
     };
     manager_.startMonitoring();
 
@@ -114,12 +116,26 @@ NativeMenu AppDelegate::currentNativeMenu() {
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
     return nativeMenu(menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator,
-                                 backend, context_.host),
+                                 backend, context_.host, menuOptions()),
                       nativeIDs_, context_.translator);
+}
+
+MenuOptions AppDelegate::menuOptions() {
+    return {.notifiesDrops = notifiesDrops(), .hostDrawsLabels = tray_.drawsLabels()};
+}
+
+void AppDelegate::notifyChanges() {
+    for (const Notice& notice : notices_.observe(connectionState(manager_), notifiesDrops())) {
+        context_.notifier.show(notice.summary, notice.body);
+    }
 }
 
 bool AppDelegate::showsName() {
     return Preferences::showsName(settings_);
+}
+
+bool AppDelegate::notifiesDrops() {
+    return Preferences::notifiesDrops(settings_);
 }
 
 bool AppDelegate::iconIsVisible() {
@@ -156,8 +172,9 @@ void AppDelegate::menuNeedsUpdate() {
     menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    const std::vector<MenuEntry> entries = menuLayout(manager_.services, showsName(), opensAtLogin,
-                                                      context_.translator, backend, context_.host);
+    const std::vector<MenuEntry> entries =
+        menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator, backend,
+                   context_.host, menuOptions());
     // The rows stand together in one list, where the entries have them one after another.
     std::vector<std::shared_ptr<VPNService>> rowServices;
     for (const MenuEntry& entry : entries) {
@@ -211,6 +228,9 @@ void AppDelegate::perform(MenuCommand command) {
         case MenuCommand::toggleLoginItem:
             toggleLoginItem();
             break;
+        case MenuCommand::toggleNotifiesDrops:
+            toggleNotifiesDrops();
+            break;
         case MenuCommand::openVPNSettings:
             openVPNSettings();
             break;
@@ -236,6 +256,11 @@ void AppDelegate::menuDidClose() {
 void AppDelegate::toggleShowsName() {
     settings_.setBoolean(Preferences::showsNameKey, !showsName());
     updateStatusItem();
+}
+
+void AppDelegate::toggleNotifiesDrops() {
+    settings_.setBoolean(Preferences::notifiesDropsKey, !notifiesDrops());
+    updateNativeMenu();
 }
 
 void AppDelegate::toggleLoginItem() {

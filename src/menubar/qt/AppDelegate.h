@@ -1,14 +1,17 @@
 #pragma once
 // The menu-bar application: owns the menu, the VPN manager, the rows of the menu now built and
 // the settings, and works through the tray icon it is given; ties them together when launching
-// has finished and carries out the menu's commands, from its own menu or the host's.
+// has finished, carries out the menu's commands, from its own menu or the host's, and hands
+// what each change of the connections has to tell to the notifier.
 
 #include <QObject>
 #include <QPointer>
 #include <optional>
 #include <vector>
 
+#include "menubar/core/ConnectionNotices.h"
 #include "menubar/core/MenuBarContext.h"
+#include "menubar/core/MenuLayout.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/NativeMenuPresence.h"
 #include "menubar/qt/MenuWindow.h"
@@ -32,6 +35,7 @@ class AppDelegate : public QObject, private TrayIconListener {
 
     void updateStatusItem();
     bool showsName();
+    bool notifiesDrops();
     bool iconIsVisible();
     // Opens the menu: the tray's at the icon where it can be asked, else the menu window.
     // What a later start of the program and the welcome's button ask for.
@@ -43,6 +47,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     void menuDidClose();
 
     void toggleShowsName();
+    void toggleNotifiesDrops();
     void toggleLoginItem();
     void showAbout();
     void openVPNSettings();
@@ -68,6 +73,10 @@ class AppDelegate : public QObject, private TrayIconListener {
     void updateNativeMenu();
     NativeMenu currentNativeMenu();
     void showMenuWindow();
+    // The settings the menu offers: "Show Name" only where the tray draws the names.
+    MenuOptions menuOptions();
+    // Shows what the connections' change has to tell.
+    void notifyChanges();
     // Tells the manager whether the host shows the native menu now, and looks again when an
     // announced menu stops counting as shown.
     void updateNativeMenuPresence();
@@ -91,6 +100,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     NativeMenuView nativeView_;
     MenuWindow menuWindow_;
     NativeMenuPresence nativePresence_;
+    ConnectionNotices notices_;
     std::optional<EventLoop::TimerID> presenceTimer_;
 };
 

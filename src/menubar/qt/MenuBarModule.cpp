@@ -16,6 +16,7 @@
 #include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/ApplicationIcon.h"
 #include "menubar/qt/DBusInstanceChannel.h"
+#include "menubar/qt/DBusNotifier.h"
 #include "menubar/qt/HostTrayIcon.h"
 #include "menubar/qt/QtClipboard.h"
 #include "menubar/qt/QtDebugLog.h"
@@ -91,6 +92,8 @@ int runMenuBarApplication(int argc, char** argv) {
     QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
     const std::unique_ptr<Clipboard> copying = clipboard(programs, host.translator());
+    // Without a session bus it shows nothing.
+    DBusNotifier notifier(bus, std::string(id), log);
     MoverQtDesktop moverDesktop(host.translator());
     MoverInstaller installer(
         {host.moverSystem(), moverDesktop, host.clock(), loop, host.translator()});
@@ -105,6 +108,7 @@ int runMenuBarApplication(int argc, char** argv) {
                           dialogs,
                           programs,
                           *copying,
+                          notifier,
                           host.translator(),
                           HostServices::hasMenuBarSettings,
                           host.choice().kind == BackendChoice::Kind::demo,

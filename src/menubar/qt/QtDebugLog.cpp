@@ -11,6 +11,7 @@ namespace {
 Q_LOGGING_CATEGORY(switchingCategory, "keelbar.switching", QtInfoMsg)
 Q_LOGGING_CATEGORY(networkManagerCategory, "keelbar.networkmanager", QtInfoMsg)
 Q_LOGGING_CATEGORY(lockCategory, "keelbar.lock", QtInfoMsg)
+Q_LOGGING_CATEGORY(notificationsCategory, "keelbar.notifications", QtInfoMsg)
 
 const QLoggingCategory& categoryOf(DebugTopic topic) {
     switch (topic) {
@@ -20,6 +21,8 @@ const QLoggingCategory& categoryOf(DebugTopic topic) {
             return networkManagerCategory();
         case DebugTopic::lock:
             return lockCategory();
+        case DebugTopic::notifications:
+            return notificationsCategory();
     }
     return switchingCategory();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The maintainers' log of the tray as Qt logging categories: keelbar.switching,
-// keelbar.networkmanager and keelbar.lock, at debug level, off unless QT_LOGGING_RULES or
-// KEELBAR_DEBUG switches them on.
+// keelbar.networkmanager, keelbar.lock and keelbar.notifications, at debug level, off unless
+// QT_LOGGING_RULES or KEELBAR_DEBUG switches them on.
 
 #include "model/DebugLog.h"
 

@@ -34,6 +34,8 @@ const char* debugTopicName(DebugTopic topic) {
             return "networkmanager";
         case DebugTopic::lock:
             return "lock";
+        case DebugTopic::notifications:
+            return "notifications";
     }
     return "?";
 }

@@ -24,7 +24,7 @@ class StderrDebugLog : public DebugLog {
     std::mutex mutex_;
 };
 
-// The topic's name in the log: "switching", "networkmanager", "lock".
+// The topic's name in the log: "switching", "networkmanager", "lock", "notifications".
 const char* debugTopicName(DebugTopic topic);
 
 }  // namespace keelbar

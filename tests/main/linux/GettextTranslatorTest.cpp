@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "main/CLI.h"
+#include "menubar/core/ConnectionNotices.h"
 #include "menubar/core/MenuLayout.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/SingleInstance.h"
@@ -55,11 +56,12 @@ std::vector<std::string> titles(const std::vector<MenuEntry>& entries) {
 
 TEST_F(German, TheTrayMenuSpeaksGerman) {
     testing::FakePlatform platform;
-    EXPECT_EQ(titles(menuLayout({}, true, true, german, {{}, true})),
-              (std::vector<std::string>{
-                  "Demo-Konfigurationen, keine echten VPNs", "Keine VPN-Konfigurationen gefunden",
-                  "Namen in der Menüleiste zeigen", "Bei der Anmeldung öffnen",
-                  "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+    EXPECT_EQ(
+        titles(menuLayout({}, true, true, german, {{}, true})),
+        (std::vector<std::string>{
+            "Demo-Konfigurationen, keine echten VPNs", "Keine VPN-Konfigurationen gefunden",
+            "Namen in der Menüleiste zeigen", "Benachrichtigen, wenn ein VPN abbricht",
+            "Bei der Anmeldung öffnen", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
     const std::vector services{makeService(platform, "Büro", {VPNStatus::connected}),
                                makeService(platform, "Zuhause", {VPNStatus::disconnected, true})};
     EXPECT_EQ(services[0]->statusText(german), "Verbunden");
@@ -73,9 +75,11 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
     const std::vector services{
         makeService(platform, "Büro", {VPNStatus::connected, false, "10.8.0.2"})};
     const auto entries = menuLayout(services, true, false, german, {}, DesktopHost::linuxDesktop);
-    EXPECT_EQ(titles(entries), (std::vector<std::string>{
-                                   "Namen in der Kontrollleiste zeigen", "Bei der Anmeldung öffnen",
-                                   "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+    EXPECT_EQ(
+        titles(entries),
+        (std::vector<std::string>{
+            "Namen in der Kontrollleiste zeigen", "Benachrichtigen, wenn ein VPN abbricht",
+            "Bei der Anmeldung öffnen", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
     NativeMenuIDs ids;
     std::vector<std::string> labels;
     for (const auto& item : nativeMenu(entries, ids, german).items) {
@@ -93,6 +97,25 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
               "starten Sie Keelbar erneut, dann öffnet sich sein Menü.\n\nEs öffnet sich bei "
               "der Anmeldung. Das können Sie in seinem Menü abschalten.");
     EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"VPNs zeigen", "OK"}));
+}
+
+TEST_F(German, TheNotificationsSpeakGermanWithTheNameInItsPlace) {
+    ConnectionNotices notices(german);
+    const std::string id = idA;
+    const auto state = [&](VPNStatus status, std::optional<std::string> failure = std::nullopt,
+                           std::vector<ConnectionState::Asked> asked = {}) {
+        return ConnectionState{{{id, "Büro", status, std::move(failure)}}, std::nullopt, asked};
+    };
+    notices.observe(state(VPNStatus::connected), true);
+    EXPECT_EQ(notices.observe(state(VPNStatus::disconnected), true),
+              (std::vector<Notice>{{"Büro wurde getrennt", ""}}));
+    notices.observe(state(VPNStatus::disconnected, std::nullopt, {{id, true}}), true);
+    EXPECT_EQ(notices.observe(state(VPNStatus::disconnected, "abgelehnt"), true),
+              (std::vector<Notice>{{"Büro konnte nicht verbunden werden", "Abgelehnt"}}));
+    EXPECT_EQ(notices.observe({{}, "weg", {}}, true),
+              (std::vector<Notice>{{"VPNs nicht verfügbar", "Weg"}}));
+    EXPECT_EQ(notices.observe(state(VPNStatus::disconnected), true),
+              (std::vector<Notice>{{"VPNs wieder verfügbar", ""}}));
 }
 
 TEST_F(German, ALaterStartSaysInGermanWhatBecameOfIt) {

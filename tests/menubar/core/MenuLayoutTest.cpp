@@ -32,6 +32,7 @@ std::vector<Summary> summarise(const std::vector<MenuEntry>& entries) {
 const std::vector<Summary> commandsAfterRows{
     {MenuEntry::Kind::separator, "", MenuCommand::none, true},
     {MenuEntry::Kind::item, "Show Name in Menu Bar", MenuCommand::toggleShowsName, true},
+    {MenuEntry::Kind::item, "Notify When a VPN Drops", MenuCommand::toggleNotifiesDrops, true},
     {MenuEntry::Kind::item, "Open at Login", MenuCommand::toggleLoginItem, true},
     {MenuEntry::Kind::item, "VPN Settings\xE2\x80\xA6", MenuCommand::openVPNSettings, true},
     {MenuEntry::Kind::separator, "", MenuCommand::none, true},
@@ -45,7 +46,7 @@ TEST(MenuLayout, WithoutServicesShowsTheDisabledNoticeThenTheCommands) {
         {MenuEntry::Kind::item, "No VPN configurations found", MenuCommand::none, false}};
     expected.insert(expected.end(), commandsAfterRows.begin(), commandsAfterRows.end());
     EXPECT_EQ(summarise(entries), expected);
-    EXPECT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries.size(), 9u);
 }
 
 TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
@@ -53,7 +54,7 @@ TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
     const std::vector services{makeService(platform, "A", {}), makeService(platform, "B", {}),
                                makeService(platform, "C", {})};
     const auto entries = menuLayout(services, true, false, english);
-    ASSERT_EQ(entries.size(), 10u);
+    ASSERT_EQ(entries.size(), 11u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(entries[i].kind, MenuEntry::Kind::row);
         EXPECT_EQ(entries[i].service, services[i]);
@@ -101,25 +102,47 @@ TEST(MenuLayout, OnlyQuitHasAShortcut) {
     }
 }
 
-TEST(MenuLayout, TheTwoTogglesShowTheirStates) {
-    const auto find = [](const std::vector<MenuEntry>& entries, MenuCommand command) {
-        for (const auto& entry : entries) {
-            if (entry.command == command) return entry;
-        }
-        return MenuEntry{};
-    };
+MenuEntry find(const std::vector<MenuEntry>& entries, MenuCommand command) {
+    for (const auto& entry : entries) {
+        if (entry.command == command) return entry;
+    }
+    return MenuEntry{};
+}
+
+TEST(MenuLayout, TheThreeTogglesShowTheirStates) {
     for (const bool showsName : {false, true}) {
         for (const bool atLogin : {false, true}) {
-            const auto entries = menuLayout({}, showsName, atLogin, english);
-            const MenuEntry names = find(entries, MenuCommand::toggleShowsName);
-            const MenuEntry login = find(entries, MenuCommand::toggleLoginItem);
-            EXPECT_TRUE(names.checkable);
-            EXPECT_TRUE(login.checkable);
-            EXPECT_EQ(names.checked, showsName);
-            EXPECT_EQ(login.checked, atLogin);
+            for (const bool notifies : {false, true}) {
+                const auto entries = menuLayout({}, showsName, atLogin, english, {},
+                                                DesktopHost::macOS, {.notifiesDrops = notifies});
+                const MenuEntry names = find(entries, MenuCommand::toggleShowsName);
+                const MenuEntry login = find(entries, MenuCommand::toggleLoginItem);
+                const MenuEntry drops = find(entries, MenuCommand::toggleNotifiesDrops);
+                EXPECT_TRUE(names.checkable);
+                EXPECT_TRUE(login.checkable);
+                EXPECT_TRUE(drops.checkable);
+                EXPECT_EQ(names.checked, showsName);
+                EXPECT_EQ(login.checked, atLogin);
+                EXPECT_EQ(drops.checked, notifies);
+            }
         }
     }
     EXPECT_FALSE(find(menuLayout({}, true, true, english), MenuCommand::showAbout).checkable);
+    // Unless told otherwise, drops are notified.
+    EXPECT_TRUE(
+        find(menuLayout({}, true, true, english), MenuCommand::toggleNotifiesDrops).checked);
+}
+
+TEST(MenuLayout, AHostThatDrawsNoLabelIsNotOfferedTheNames) {
+    const auto entries = menuLayout({}, true, false, english, {}, DesktopHost::linuxDesktop,
+                                    {.hostDrawsLabels = false});
+    EXPECT_EQ(find(entries, MenuCommand::toggleShowsName).command, MenuCommand::none);
+    std::vector<std::string> titles;
+    for (const auto& entry : entries) titles.push_back(entry.title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{
+                  "No VPN configurations found", "", "Notify When a VPN Drops", "Open at Login",
+                  "VPN Settings\xE2\x80\xA6", "", "About Keelbar", "Quit Keelbar"}));
 }
 
 TEST(MenuLayout, OnLinuxTheNamesGoToThePanel) {
@@ -127,9 +150,10 @@ TEST(MenuLayout, OnLinuxTheNamesGoToThePanel) {
     for (const auto& entry : menuLayout({}, true, false, english, {}, DesktopHost::linuxDesktop)) {
         titles.push_back(entry.title);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{
-                          "No VPN configurations found", "", "Show Name in Panel", "Open at Login",
-                          "VPN Settings\xE2\x80\xA6", "", "About Keelbar", "Quit Keelbar"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"No VPN configurations found", "",
+                                                "Show Name in Panel", "Notify When a VPN Drops",
+                                                "Open at Login", "VPN Settings\xE2\x80\xA6", "",
+                                                "About Keelbar", "Quit Keelbar"}));
 }
 
 }  // namespace

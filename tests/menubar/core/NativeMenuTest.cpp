@@ -59,11 +59,12 @@ class NativeMenuFixture : public ::testing::Test {
 const std::vector<std::string> commandLines{
     "200 type='separator'",
     "1 label='Show Name in Panel' toggle-type='checkmark' toggle-state=1",
+    "5 label='Notify When a VPN Drops' toggle-type='checkmark' toggle-state=1",
     "2 label='Open at Login' toggle-type='checkmark' toggle-state=0",
     "3 label='VPN Settings\u2026'",
     "201 type='separator'",
     "4 label='About Keelbar'",
-    "5 label='Quit Keelbar' shortcut=[Control;q;]",
+    "6 label='Quit Keelbar' shortcut=[Control;q;]",
 };
 
 TEST_F(NativeMenuFixture, WithoutConfigurationsHoldsTheDisabledNoticeAndTheCommands) {
@@ -151,7 +152,8 @@ TEST_F(NativeMenuFixture, ChoosingAnItemAsksForWhatItSays) {
         {2, NativeMenuAction{Kind::command, "", MenuCommand::toggleLoginItem}},
         {3, NativeMenuAction{Kind::command, "", MenuCommand::openVPNSettings}},
         {4, NativeMenuAction{Kind::command, "", MenuCommand::showAbout}},
-        {5, NativeMenuAction{Kind::command, "", MenuCommand::quit}},
+        {5, NativeMenuAction{Kind::command, "", MenuCommand::toggleNotifiesDrops}},
+        {6, NativeMenuAction{Kind::command, "", MenuCommand::quit}},
         // Ids the menu does not hold: the root, the empty-list notice of another build, a
         // group never given, numbers past the roles and out of range.
         {0, std::nullopt},

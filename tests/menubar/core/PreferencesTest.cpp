@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace keelbar {
 namespace {
@@ -20,15 +23,27 @@ class MapSettings : public Settings {
     std::map<std::string, std::optional<bool>> values;
 };
 
-TEST(Preferences, ShowsNameIsTrueUnlessFalseIsStored) {
-    MapSettings settings;
-    EXPECT_TRUE(Preferences::showsName(settings));
-    settings.values["showsName"] = std::nullopt;
-    EXPECT_TRUE(Preferences::showsName(settings));
-    settings.setBoolean("showsName", false);
-    EXPECT_FALSE(Preferences::showsName(settings));
-    settings.setBoolean("showsName", true);
-    EXPECT_TRUE(Preferences::showsName(settings));
+TEST(Preferences, TheTogglesAreTrueUnlessFalseIsStoredEachUnderItsOwnKey) {
+    const std::vector<std::pair<std::string, bool (*)(Settings&)>> toggles{
+        {"showsName", Preferences::showsName},
+        {"notifiesDrops", Preferences::notifiesDrops},
+    };
+    for (const auto& [key, read] : toggles) {
+        MapSettings settings;
+        EXPECT_TRUE(read(settings)) << key;
+        settings.values[key] = std::nullopt;
+        EXPECT_TRUE(read(settings)) << key;
+        settings.setBoolean(key, false);
+        EXPECT_FALSE(read(settings)) << key;
+        // The other toggles keep their own values.
+        for (const auto& [other, readOther] : toggles) {
+            if (other != key) {
+                EXPECT_TRUE(readOther(settings)) << key << " " << other;
+            }
+        }
+        settings.setBoolean(key, true);
+        EXPECT_TRUE(read(settings)) << key;
+    }
 }
 
 TEST(Preferences, FlagsAreFalseUnlessTrueIsStored) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidgetAction>
 
+#include "menubar/core/Preferences.h"
 #include "tests/support/FakeMenuBarPlatform.h"
 #include "tests/support/FakeTrayIcon.h"
 
@@ -64,10 +65,11 @@ TEST_F(AppDelegateFixture, WithoutConfigurationsTheMenuHoldsTheNoticeAndTheComma
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
-    EXPECT_EQ(items(delegate.menu()),
-              (std::vector<std::string>{"No VPN configurations found", "-", "Show Name in Panel",
-                                        "Open at Login", "VPN Settings\u2026", "-", "About Keelbar",
-                                        "Quit Keelbar"}));
+    EXPECT_EQ(
+        items(delegate.menu()),
+        (std::vector<std::string>{"No VPN configurations found", "-", "Show Name in Panel",
+                                  "Notify When a VPN Drops", "Open at Login", "VPN Settings\u2026",
+                                  "-", "About Keelbar", "Quit Keelbar"}));
     EXPECT_FALSE(delegate.menu().actions().front()->isEnabled());
     EXPECT_TRUE(delegate.rows().empty());
     ASSERT_TRUE(tray.look().has_value());
@@ -79,10 +81,11 @@ TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     delegate.menuNeedsUpdate();
-    EXPECT_EQ(items(delegate.menu()),
-              (std::vector<std::string>{"row:Office", "row:Home Lab", "row:Travel", "-",
-                                        "Show Name in Panel", "Open at Login", "VPN Settings\u2026",
-                                        "-", "About Keelbar", "Quit Keelbar"}));
+    EXPECT_EQ(
+        items(delegate.menu()),
+        (std::vector<std::string>{"row:Office", "row:Home Lab", "row:Travel", "-",
+                                  "Show Name in Panel", "Notify When a VPN Drops", "Open at Login",
+                                  "VPN Settings\u2026", "-", "About Keelbar", "Quit Keelbar"}));
     ASSERT_EQ(delegate.rows().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(delegate.rows()[i]->service(), delegate.manager().services[i]);
@@ -132,6 +135,34 @@ TEST_F(AppDelegateFixture, ShowNameTogglesTheStoredValueAndTheTitleAtOnce) {
     find(delegate.menu(), "Show Name in Panel")->trigger();
     EXPECT_EQ(fake.settings.values["showsName"], true);
     EXPECT_EQ(tray.look()->title, "Office");
+}
+
+TEST_F(AppDelegateFixture, NotifyWhenAVPNDropsTogglesTheStoredValueAndTheDropNotices) {
+    threeConfigurations("Connected");
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const auto drop = [&](bool notifies) {
+        if (notifies != Preferences::notifiesDrops(fake.settings)) {
+            delegate.menuNeedsUpdate();
+            find(delegate.menu(), "Notify When a VPN Drops")->trigger();
+        }
+        threeConfigurations("Connected");
+        delegate.manager().refresh();
+        fake.notifier.shown.clear();
+        threeConfigurations("Disconnected");
+        delegate.manager().refresh();
+        return fake.notifier.shown;
+    };
+    delegate.menuNeedsUpdate();
+    EXPECT_TRUE(find(delegate.menu(), "Notify When a VPN Drops")->isChecked());
+    EXPECT_EQ(drop(true),
+              (std::vector<std::pair<std::string, std::string>>{{"Office disconnected", ""}}));
+    EXPECT_TRUE(drop(false).empty());
+    EXPECT_EQ(fake.settings.values["notifiesDrops"], false);
+    delegate.menuNeedsUpdate();
+    EXPECT_FALSE(find(delegate.menu(), "Notify When a VPN Drops")->isChecked());
+    EXPECT_EQ(drop(true).size(), 1u);
+    EXPECT_EQ(fake.settings.values["notifiesDrops"], true);
 }
 
 TEST_F(AppDelegateFixture, ANonBooleanShowsNameCountsAsTrue) {
@@ -462,6 +493,9 @@ TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
     tray.listener->nativeMenuChosen(menu, 1);
     EXPECT_EQ(fake.settings.values["showsName"], false);
     EXPECT_FALSE(nativeItem(tray, 1)->checked);
+    tray.listener->nativeMenuChosen(menu, 5);
+    EXPECT_EQ(fake.settings.values["notifiesDrops"], false);
+    EXPECT_FALSE(nativeItem(tray, 5)->checked);
     tray.listener->nativeMenuChosen(menu, 4);
     EXPECT_EQ(fake.dialogs.abouts, 1);
 }

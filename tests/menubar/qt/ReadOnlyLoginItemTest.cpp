@@ -39,11 +39,9 @@ class ReadOnlyLoginItem : public ::testing::Test {
 
     fs::path folder() const { return root / "config" / "autostart"; }
     MenuBarContext context() {
-        return {fake.model.services(), fake.model.monitor(),
-                fake.settings,         *item,
-                fake.installer,        fake.dialogs,
-                fake.programs,         fake.clipboard,
-                fake.model.translator, false};
+        return {fake.model.services(), fake.model.monitor(),  fake.settings, *item,
+                fake.installer,        fake.dialogs,          fake.programs, fake.clipboard,
+                fake.notifier,         fake.model.translator, false};
     }
     static QAction* openAtLogin(QMenu& menu) {
         for (QAction* action : menu.actions()) {

@@ -446,7 +446,7 @@ TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
     std::vector<int> childIDs;
     for (const auto& child : root.children) childIDs.push_back(child.id);
     EXPECT_EQ(childIDs, (std::vector<int>{1000, 1001, 1002, 1003, 1012, 1008, 1009, 1010, 1011, 200,
-                                          1, 2, 3, 201, 4, 5}));
+                                          1, 5, 2, 3, 201, 4, 6}));
     EXPECT_EQ(root.children[0].properties.value("label").toString(), "Office");
     EXPECT_EQ(root.children[0].properties.value("toggle-type").toString(), "checkmark");
     EXPECT_EQ(root.children[0].properties.value("toggle-state").toInt(), 0);
@@ -470,7 +470,7 @@ TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
     EXPECT_EQ(group[0].properties.keys(), QStringList{"toggle-state"});
     reply = menuCall(QStringLiteral("GetGroupProperties"),
                      {QVariant::fromValue(QList<int>{}), QStringList()});
-    EXPECT_EQ(qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)).size(), 17);
+    EXPECT_EQ(qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)).size(), 18);
 
     reply = menuCall(QStringLiteral("GetProperty"), {1000, QStringLiteral("label")});
     EXPECT_EQ(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString(), "Office");

@@ -103,7 +103,7 @@ lab --shot lab-2-idle >/dev/null
 [ "$(convert "$LAB_DIR/shots/lab-2-idle.png" -crop 22x22+1251+6 +repage -format '%k' info:)" -gt 4 ] ||
     fail "no shield drawn at the tray's icon"
 
-# Connected with names shown: the label beside the icon carries the name.
+# Connected with names shown: the label carries the name, for hosts that draw it.
 as_user "$KEELBAR_BIN" --connect Office >/dev/null || fail "the stand-in did not connect Office"
 label_is_office() { property XAyatanaLabel | grep -q '"Office"'; }
 wait_for 10 label_is_office ||
@@ -117,8 +117,9 @@ lab --shot lab-3-menu >/dev/null
 menu=$(brightness lab-3-menu 280x280+980+40)
 awk -v b="$menu" 'BEGIN { exit !(b > 0.6) }' || fail "no menu drawn below the icon (brightness $menu)"
 toggles=$(menu_call GetLayout 0 -1 '[]' | grep -o "'toggle-type': <'checkmark'>" | wc -l)
-# Three configurations and the two settings.
+# Three configurations and two settings: waybar draws no label, so "Show Name" is not offered.
 [ "$toggles" -eq 5 ] || fail "the menu holds $toggles checkable items, not 3 configurations and 2 settings"
+! menu_call GetLayout 0 -1 '[]' | grep -q "Show Name" || fail "\"Show Name\" is offered where no label is drawn"
 for name in Office "Home Lab" Travel; do
     menu_call GetLayout 0 -1 '[]' | grep -q "'label': <'$name'>" || fail "no item for $name"
 done

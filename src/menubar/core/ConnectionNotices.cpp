@@ -1,0 +1,201 @@
+#include "menubar/core/ConnectionNotices.h"
+
+#include <algorithm>
+
+#include "menubar/core/Sentence.h"
+
+namespace keelbar {
+
+namespace {
+
+bool isDown(VPNStatus status) {
+    return status == VPNStatus::disconnected || status == VPNStatus::invalid;
+}
+
+// The latest word of this tray on the configuration `id` still waiting, or none.
+const ConnectionState::Asked* latestAsked(const ConnectionState& state, const std::string& id) {
+    const auto found = std::find_if(state.asked.rbegin(), state.asked.rend(),
+                                    [&](const ConnectionState::Asked& a) { return a.id == id; });
+    return found == state.asked.rend() ? nullptr : &*found;
+}
+
+bool anotherSwitchOnAsked(const ConnectionState& state, const std::string& id) {
+    return std::any_of(state.asked.begin(), state.asked.end(),
+                       [&](const ConnectionState::Asked& a) { return a.on && a.id != id; });
+}
+
+std::string bodyOf(const std::optional<std::string>& reason) {
+    return reason ? asSentence(*reason) : std::string();
+}
+
+}  // namespace
+
+ConnectionState connectionState(const VPNManager& manager) {
+    ConnectionState state;
+    state.unreachable = manager.unreachable();
+    state.configurations.reserve(manager.services.size());
+    for (const auto& service : manager.services) {
+        state.configurations.push_back(
+            {service->id(), service->name, service->status, service->failure});
+    }
+    // The waiting switch-on was asked before every switch still waiting for the lock: a later
+    // word replaces it.
+    if (const VPNService* waiting = manager.waitingSwitchOn()) {
+        state.asked.push_back({waiting->id(), true});
+    }
+    for (const VPNManager::Intent& intent : manager.intents()) {
+        state.asked.push_back({intent.service->id(), intent.on});
+    }
+    return state;
+}
+
+bool ConnectionNotices::anySwitchOnUnderWay() const {
+    return std::any_of(known_.begin(), known_.end(),
+                       [](const auto& entry) { return entry.second.claim == Claim::switchOn; });
+}
+
+std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, bool notifiesDrops) {
+    std::vector<Notice> notices;
+    const bool first = !started_;
+    started_ = true;
+    if (state.unreachable) {
+        if (!lost_ && !first) {
+            if (notifiesDrops) {
+                notices.push_back(
+                    {translator_.translate("VPNs unavailable"), asSentence(*state.unreachable)});
+            }
+            lossTold_ = notifiesDrops;
+        }
+        lost_ = true;
+        // Nothing is switched on a failed read: the manager refuses what waited, and the loss
+        // told says why. What was connected is remembered, to tell a drop read on the return.
+        for (auto& [id, known] : known_) {
+            known.claim = Claim::none;
+            known.claimAsked = false;
+        }
+        return notices;
+    }
+    if (lost_) {
+        if (lossTold_ && notifiesDrops) {
+            notices.push_back({translator_.translate("VPNs available again"), {}});
+        }
+        lost_ = false;
+        lossTold_ = false;
+    }
+
+    ++reading_;
+    const bool trayStarts =
+        anySwitchOnUnderWay() || std::any_of(state.asked.begin(), state.asked.end(),
+                                             [](const ConnectionState::Asked& a) { return a.on; });
+    struct Listed {
+        const ConnectionState::Configuration* read;
+        Known* known;
+        bool claimed;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(state.configurations.size());
+    for (const ConnectionState::Configuration& read : state.configurations) {
+        const auto [entry, added] = known_.try_emplace(read.id);
+        Known& known = entry->second;
+        // A second configuration under one identifier stands for the first.
+        if (!added && known.listedIn == reading_) continue;
+        known.listedIn = reading_;
+        if (added) {
+            // First read now (or at start-up): nothing happened to it that the tray saw.
+            known.failure = read.failure;
+            known.wasConnected = read.status == VPNStatus::connected;
+            continue;
+        }
+        const bool claimed = settleClaim(state, read, known, trayStarts, notices);
+        listed.push_back({&read, &known, claimed});
+    }
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.listedIn != reading_; });
+
+    const bool startsStill = anySwitchOnUnderWay();
+    for (const Listed& item : listed) {
+        const ConnectionState::Configuration& read = *item.read;
+        Known& known = *item.known;
+        if (known.claim == Claim::stoppedForAnother &&
+            (isDown(read.status) || (!startsStill && read.status == VPNStatus::connected))) {
+            // Down as the manager asked; or up still once this tray's switch-on is over: it
+            // ignored the stop, or was never asked, and a later drop is its own.
+            known.claim = Claim::none;
+        }
+        if (isDown(read.status) && known.wasConnected) {
+            known.wasConnected = false;
+            if (!item.claimed && notifiesDrops) {
+                // Only a reason that came with this reading says why it went down.
+                const bool newReason = read.failure && read.failure != known.failure;
+                notices.push_back({translator_.translate(
+                                       // TRANSLATORS: %1 is the name of a VPN that went down
+                                       // without the user switching it off.
+                                       "%1 disconnected", {read.name}),
+                                   newReason ? asSentence(*read.failure) : std::string()});
+            }
+        }
+        if (read.status == VPNStatus::connected) known.wasConnected = true;
+        known.failure = read.failure;
+    }
+    return notices;
+}
+
+bool ConnectionNotices::settleClaim(const ConnectionState& state,
+                                    const ConnectionState::Configuration& read, Known& known,
+                                    bool trayStarts, std::vector<Notice>& notices) const {
+    const bool claimedBefore = known.claim != Claim::none;
+    if (const ConnectionState::Asked* asked = latestAsked(state, read.id)) {
+        known.claim = asked->on ? Claim::switchOn : Claim::switchOff;
+        known.claimAsked = true;
+    } else if (known.claimAsked) {
+        // Decided since the last state: this reading holds its outcome. A switch-on that a
+        // later one called off has none of its own.
+        known.claimAsked = false;
+        if (known.claim == Claim::switchOn && anotherSwitchOnAsked(state, read.id)) {
+            known.claim = Claim::none;
+        }
+    }
+    if (known.claim == Claim::none && trayStarts && !isDown(read.status)) {
+        known.claim = Claim::stoppedForAnother;
+    }
+    const bool claimed = claimedBefore || known.claim != Claim::none;
+    if (known.claimAsked) return claimed;
+    switch (known.claim) {
+        case Claim::switchOn:
+            if (read.status == VPNStatus::connected) {
+                known.claim = Claim::none;
+            } else if (isDown(read.status)) {
+                // The switch cleared the failure before it asked: one read now is its answer.
+                if (read.failure) {
+                    notices.push_back({translator_.translate(
+                                           // TRANSLATORS: %1 is the name of the VPN the user
+                                           // switched on.
+                                           "Couldn’t connect %1", {read.name}),
+                                       bodyOf(read.failure)});
+                }
+                known.claim = Claim::none;
+            }
+            break;
+        case Claim::switchOff:
+            if (isDown(read.status)) {
+                known.claim = Claim::none;
+            } else if (read.failure) {
+                notices.push_back({translator_.translate(
+                                       // TRANSLATORS: %1 is the name of the VPN the user
+                                       // switched off.
+                                       "Couldn’t disconnect %1", {read.name}),
+                                   bodyOf(read.failure)});
+                known.claim = Claim::none;
+            } else if (read.status != VPNStatus::disconnecting) {
+                // Up again without a reason: the stop did not hold, or another program
+                // started it again.
+                known.claim = Claim::none;
+            }
+            break;
+        case Claim::stoppedForAnother:
+        case Claim::none:
+            break;
+    }
+    return claimed;
+}
+
+}  // namespace keelbar
