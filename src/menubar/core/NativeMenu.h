@@ -157,11 +157,11 @@ class NativeMenuIDs {
 // as many as leave room for the notices, the commands, "More VPNs" and
 // NativeMenuLimits::detailLines; all of them when only one more would be left over. The
 // configurations that are up, coming up or going down, then those whose last switch failed,
-// are shown there too although they sort past that cut, as long as their lines fit in
-// detailLines, so that what they are doing can be seen without opening a submenu: under one
-// that is up or coming up its address and "Copy Address" (hidden while it has none), and
-// under one that failed the reason. The others go into the submenu "More VPNs", split into
-// nested submenus of at most NativeMenuLimits::itemsPerLevel each, labelled by the first and
+// each while its lines fit in detailLines, are shown at the top level with their details,
+// also where they sort past that cut, so that what they are doing can be seen without opening
+// a submenu: under one that is up or coming up its address and "Copy Address" (hidden while it
+// has none), under one that failed the reason. The others go into the submenu "More VPNs", split
+// into nested submenus of at most NativeMenuLimits::itemsPerLevel each, labelled by the first and
 // the last name they hold; each submenu holds a fixed stretch of the list, so that a
 // configuration that comes to the top level or leaves it changes only its own. The notices and
 // commands follow as they are. The texts are in the language of `translator`.
