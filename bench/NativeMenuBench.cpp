@@ -81,7 +81,7 @@ void nativeMenuAndChanges(benchmark::State& state) {
         changed = keelbar::changesBetween(previous, next).items.size();
         previous = std::move(next);
     }
-    state.counters["items"] = static_cast<double>(previous.items.size());
+    state.counters["items"] = static_cast<double>(previous.items().size());
     state.counters["changedItems"] = static_cast<double>(changed);
 }
 

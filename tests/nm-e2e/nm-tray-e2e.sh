@@ -92,7 +92,7 @@ switch_while_frozen() {
     local status_reads statuses seen_up
     menu=$(item_menu "$tray")
     item=$(menu_items "$tray" "$menu" |
-        label=$office_name awk -F'\t' '$2 == ENVIRON["label"] { print $1; exit }')
+        prefix="$office_name — " awk -F'\t' 'index($2, ENVIRON["prefix"]) == 1 { print $1; exit }')
     if [ -z "$item" ]; then
         fail "the menu has no item for $office_name: $(menu_items "$tray" "$menu" | paste -sd '|')"
         return
@@ -120,13 +120,13 @@ switch_while_frozen() {
 
     reads=$(cut -d' ' -f1 "$T/menu.log" | sort -u | wc -l)
     offending=$(grep -F "$failed_label" "$T/menu.log" | head -n 1 | cut -d' ' -f1)
-    # The office's status, the item below its switch, at each read ("no row" while the menu
-    # lists no configurations); each change once, in the order read, and when it first said
-    # connected.
-    status_reads=$(awk -v id=$((item + 1)) -F'\t' '
+    # The office's status, its item's label after the name, at each read ("no row" while the
+    # menu lists no configurations); each change once, in the order read, and when it first
+    # said connected.
+    status_reads=$(prefix="$office_name — " awk -v id="$item" -F'\t' '
         { split($1, a, " ") }
         !(a[1] in status) { order[n++] = a[1]; status[a[1]] = "no row" }
-        a[2] == id { status[a[1]] = $2 }
+        a[2] == id { status[a[1]] = substr($2, length(ENVIRON["prefix"]) + 1) }
         END { for (i = 0; i < n; i++) print order[i] "\t" status[order[i]] }' "$T/menu.log")
     statuses=$(cut -f2 <<<"$status_reads" | sed 's/ · [0-9:]*$//' | uniq | paste -sd '>' |
         sed 's/>/ > /g')

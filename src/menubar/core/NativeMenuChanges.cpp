@@ -6,9 +6,49 @@ namespace keelbar {
 
 namespace {
 
-bool sameLayout(const NativeMenu& before, const NativeMenu& after) {
-    return std::equal(before.items.begin(), before.items.end(), after.items.begin(),
-                      after.items.end(), [](const auto& a, const auto& b) { return a.id == b.id; });
+bool sameChildren(std::span<const NativeMenuItem> before, std::span<const NativeMenuItem> after) {
+    return std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                      [](const auto& a, const auto& b) { return a.id == b.id; });
+}
+
+// The parents in `after` whose children are not those of `before`, in menu order. A submenu
+// new to the menu is not one of them: its parent's children changed.
+std::vector<std::int32_t> changedParents(const NativeMenu& before, const NativeMenu& after) {
+    std::vector<std::int32_t> changed;
+    if (!sameChildren(before.children(NativeMenu::rootID), after.children(NativeMenu::rootID))) {
+        changed.push_back(NativeMenu::rootID);
+    }
+    for (const NativeMenuItem& item : after.items()) {
+        const NativeMenuItem* old = before.find(item.id);
+        if (!old || (!item.submenu && !old->submenu)) continue;
+        if (!sameChildren(before.children(item.id), after.children(item.id))) {
+            changed.push_back(item.id);
+        }
+    }
+    return changed;
+}
+
+// The parents from the root down to `id`.
+std::vector<std::int32_t> pathTo(const NativeMenu& menu, std::int32_t id) {
+    std::vector<std::int32_t> path{id};
+    while (id != NativeMenu::rootID) {
+        const NativeMenuItem* item = menu.find(id);
+        id = item ? item->parent : NativeMenu::rootID;
+        path.push_back(id);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The lowest of `menu`'s parents that holds all of `ids`, or is one of them.
+std::int32_t lowestCommonParent(const NativeMenu& menu, const std::vector<std::int32_t>& ids) {
+    std::vector<std::int32_t> common = pathTo(menu, ids.front());
+    for (std::size_t i = 1; i < ids.size() && common.size() > 1; ++i) {
+        const std::vector<std::int32_t> path = pathTo(menu, ids[i]);
+        const auto differ = std::mismatch(common.begin(), common.end(), path.begin(), path.end());
+        common.erase(differ.first, common.end());
+    }
+    return common.back();
 }
 
 NativeMenuChanges::Item itemChange(const NativeMenuItem& before, const NativeMenuItem& after) {
@@ -33,14 +73,25 @@ NativeMenuChanges::Item itemChange(const NativeMenuItem& before, const NativeMen
 
 NativeMenuChanges changesBetween(const NativeMenu& before, const NativeMenu& after) {
     NativeMenuChanges changes;
-    if (!sameLayout(before, after)) {
-        changes.layoutChanged = true;
-        return changes;
+    std::vector<std::int32_t> parents = changedParents(before, after);
+    if (parents.size() > NativeMenuChanges::mostLayouts) {
+        const std::int32_t common = lowestCommonParent(after, parents);
+        std::erase(parents, common);
+        changes.layouts = {common};
+        changes.unannounced = std::move(parents);
+    } else {
+        changes.layouts = std::move(parents);
     }
-    for (std::size_t i = 0; i < after.items.size(); ++i) {
+
+    const auto& old = before.items();
+    const auto& now = after.items();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        // Where the menu kept its shape, the item stands where it stood.
+        const NativeMenuItem* was =
+            i < old.size() && old[i].id == now[i].id ? &old[i] : before.find(now[i].id);
         // The cheap comparison first: most items stay as they were from one refresh to the next.
-        if (before.items[i] == after.items[i]) continue;
-        auto change = itemChange(before.items[i], after.items[i]);
+        if (!was || *was == now[i]) continue;
+        auto change = itemChange(*was, now[i]);
         if (!change.updated.empty() || !change.removed.empty()) {
             changes.items.push_back(std::move(change));
         }

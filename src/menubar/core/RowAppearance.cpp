@@ -9,6 +9,7 @@ RowAppearance rowAppearance(const VPNService& service, const Translator& transla
     // An address that is present but empty still takes its line.
     look.addressHidden = !service.address.has_value();
     look.address = service.address.value_or(std::string());
+    look.failure = service.failure.value_or(std::string());
     look.toolTip = service.name;
     if (!look.address.empty()) look.toolTip += "\n" + look.address;
     if (service.failure) look.toolTip += "\n" + *service.failure;

@@ -17,6 +17,8 @@ struct RowAppearance {
     std::string subtitle;
     std::string address;
     bool addressHidden = true;
+    // Why the last switch failed, where the back end or the program said so; else empty.
+    std::string failure;
     // The full name, which the row may have to shorten, then the address and why the last
     // switch failed, where there are such, one a line.
     std::string toolTip;

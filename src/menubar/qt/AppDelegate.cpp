@@ -348,7 +348,8 @@ void AppDelegate::updateNativeMenuPresence() {
 
 void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
     const auto action = nativeMenuAction(menu, nativeIDs_, id);
-    if (!action) return;
+    // Lines that only show something, and the items that open submenus, leave the menu open.
+    if (!action || action->kind == NativeMenuAction::Kind::none) return;
     // Choosing an item closes the host's menu.
     nativePresence_.closed();
     updateNativeMenuPresence();

@@ -2,6 +2,8 @@
 
 #include <QDBusError>
 #include <QGuiApplication>
+#include <algorithm>
+#include <type_traits>
 
 #include "menubar/core/NativeMenuChanges.h"
 
@@ -10,16 +12,15 @@ namespace keelbar {
 namespace {
 
 QVariant toVariant(const MenuPropertyValue& value) {
-    if (const auto* b = std::get_if<bool>(&value)) return *b;
-    if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
-    if (const auto* s = std::get_if<std::string>(&value)) return QString::fromStdString(*s);
-    DBusMenuShortcut shortcut;
-    for (const auto& press : std::get<std::vector<std::vector<std::string>>>(value)) {
-        QStringList keys;
-        for (const auto& key : press) keys.push_back(QString::fromStdString(key));
-        shortcut.push_back(keys);
-    }
-    return QVariant::fromValue(shortcut);
+    return std::visit(
+        [](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return QVariant(QString::fromStdString(v));
+            } else {
+                return QVariant(v);
+            }
+        },
+        value);
 }
 
 QVariantMap propertyMap(const MenuProperties& properties, const QStringList& wanted) {
@@ -69,13 +70,25 @@ DBusMenuExporter::DBusMenuExporter(Handlers handlers, Clock& clock, QStringList 
 bool DBusMenuExporter::setMenu(NativeMenu menu) {
     const NativeMenuChanges changes = changesBetween(menu_, menu);
     menu_ = std::move(menu);
+    std::erase_if(stale_, [this](std::int32_t id) { return !menu_.holds(id); });
     if (changes.empty()) return false;
-    changedWhilePreparing_ = true;
-    if (changes.layoutChanged) {
-        ++revision_;
-        emit LayoutUpdated(revision_, NativeMenu::rootID);
-        return true;
+    if (preparing_) {
+        touched_.insert(changes.layouts.begin(), changes.layouts.end());
+        touched_.insert(changes.unannounced.begin(), changes.unannounced.end());
+        for (const auto& item : changes.items) {
+            if (const NativeMenuItem* changed = menu_.find(item.id))
+                touched_.insert(changed->parent);
+        }
     }
+    stale_.insert(changes.unannounced.begin(), changes.unannounced.end());
+    if (!changes.layouts.empty()) {
+        ++revision_;
+        for (const std::int32_t parent : changes.layouts) {
+            stale_.erase(parent);
+            emit LayoutUpdated(revision_, parent);
+        }
+    }
+    if (changes.items.empty()) return true;
     DBusMenuItemPropertiesList updated;
     DBusMenuItemKeysList removed;
     for (const auto& item : changes.items) {
@@ -108,50 +121,58 @@ bool DBusMenuExporter::admit(double count) {
     return false;
 }
 
-bool DBusMenuExporter::holds(int id) const {
-    return id == NativeMenu::rootID || menu_.find(id) != nullptr;
+double DBusMenuExporter::costOf(std::size_t items) {
+    return std::max(1.0, static_cast<double>(items) / itemsPerCall);
+}
+
+QVariantMap DBusMenuExporter::propertiesOf(int id, const QStringList& wanted) const {
+    if (id == NativeMenu::rootID) return rootProperties(wanted);
+    return propertyMap(menuProperties(*menu_.find(id)), wanted);
+}
+
+DBusMenuLayoutItem DBusMenuExporter::layoutOf(int id, int depth, const QStringList& wanted) const {
+    DBusMenuLayoutItem layout{id, propertiesOf(id, wanted), {}};
+    if (depth == 0) return layout;
+    const auto children = menu_.children(id);
+    layout.children.reserve(static_cast<qsizetype>(children.size()));
+    for (const NativeMenuItem& child : children) {
+        if (child.submenu) {
+            layout.children.push_back(layoutOf(child.id, depth < 0 ? depth : depth - 1, wanted));
+        } else {
+            layout.children.push_back({child.id, propertyMap(menuProperties(child), wanted), {}});
+        }
+    }
+    return layout;
 }
 
 uint DBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
                                  DBusMenuLayoutItem& layout) {
-    if (!admit(1)) return 0;
-    if (parentId == NativeMenu::rootID) {
-        layout.id = NativeMenu::rootID;
-        layout.properties = rootProperties(propertyNames);
-        if (recursionDepth != 0) {
-            layout.children.reserve(static_cast<qsizetype>(menu_.items.size()));
-            for (const NativeMenuItem& item : menu_.items) {
-                layout.children.push_back(
-                    {item.id, propertyMap(menuProperties(item), propertyNames), {}});
-            }
-        }
-    } else if (const NativeMenuItem* item = menu_.find(parentId)) {
-        layout.id = item->id;
-        layout.properties = propertyMap(menuProperties(*item), propertyNames);
-    } else {
+    const bool held = menu_.holds(parentId);
+    if (!admit(held ? costOf(menu_.countUnder(parentId, recursionDepth)) : 1)) return 0;
+    if (!held) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(parentId));
         return 0;
     }
+    layout = layoutOf(parentId, recursionDepth, propertyNames);
     return revision_;
 }
 
 DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>& ids,
                                                                 const QStringList& propertyNames) {
     DBusMenuItemPropertiesList result;
-    if (!admit(1)) return result;
+    const std::size_t asked =
+        ids.isEmpty() ? menu_.items().size() + 1 : static_cast<std::size_t>(ids.size());
+    if (!admit(costOf(asked))) return result;
     if (ids.isEmpty()) {
+        result.reserve(static_cast<qsizetype>(asked));
         result.push_back({NativeMenu::rootID, rootProperties(propertyNames)});
-        for (const NativeMenuItem& item : menu_.items) {
+        for (const NativeMenuItem& item : menu_.items()) {
             result.push_back({item.id, propertyMap(menuProperties(item), propertyNames)});
         }
         return result;
     }
     for (const int id : ids) {
-        if (id == NativeMenu::rootID) {
-            result.push_back({id, rootProperties(propertyNames)});
-        } else if (const NativeMenuItem* item = menu_.find(id)) {
-            result.push_back({id, propertyMap(menuProperties(*item), propertyNames)});
-        }
+        if (menu_.holds(id)) result.push_back({id, propertiesOf(id, propertyNames)});
     }
     if (result.isEmpty()) sendErrorReply(QDBusError::InvalidArgs, noItem(ids.front()));
     return result;
@@ -159,13 +180,11 @@ DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>
 
 QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name) {
     if (!admit(1)) return {};
-    if (!holds(id)) {
+    if (!menu_.holds(id)) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(id));
         return {};
     }
-    const QVariantMap properties = id == NativeMenu::rootID
-                                       ? rootProperties({name})
-                                       : propertyMap(menuProperties(*menu_.find(id)), {name});
+    const QVariantMap properties = propertiesOf(id, {name});
     if (properties.contains(name)) return QDBusVariant(properties.value(name));
     if (const auto fallback = defaultValue(name)) return QDBusVariant(*fallback);
     sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu property %1").arg(name));
@@ -173,7 +192,9 @@ QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name) {
 }
 
 bool DBusMenuExporter::handleEvent(int id, const QString& eventId) {
-    if (!holds(id)) return false;
+    if (!menu_.holds(id)) return false;
+    // Hosts also say when they open and close a submenu; only the top level's tell whether
+    // the menu is shown.
     if (id == NativeMenu::rootID) {
         if (eventId == QLatin1String("opened") && handlers_.shown) handlers_.shown(true);
         if (eventId == QLatin1String("closed") && handlers_.shown) handlers_.shown(false);
@@ -200,39 +221,49 @@ QList<int> DBusMenuExporter::EventGroup(const DBusMenuEventList& events) {
     return idErrors;
 }
 
-bool DBusMenuExporter::prepareToShow(int id) {
-    // Only the root has children to show.
-    if (id != NativeMenu::rootID) return false;
-    changedWhilePreparing_ = false;
-    if (handlers_.aboutToShow) handlers_.aboutToShow();
-    return changedWhilePreparing_;
+QList<int> DBusMenuExporter::prepareToShow(const QList<int>& ids) {
+    if (ids.contains(NativeMenu::rootID)) {
+        touched_.clear();
+        preparing_ = true;
+        if (handlers_.aboutToShow) handlers_.aboutToShow();
+        preparing_ = false;
+    }
+    QList<int> updatesNeeded;
+    for (const int id : ids) {
+        const bool stale = stale_.erase(id) > 0;
+        if ((stale || touched_.contains(id)) && !updatesNeeded.contains(id)) {
+            updatesNeeded.push_back(id);
+        }
+    }
+    touched_.clear();
+    return updatesNeeded;
 }
 
 bool DBusMenuExporter::AboutToShow(int id) {
     if (!admit(1)) return false;
-    if (!holds(id)) {
+    if (!menu_.holds(id)) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(id));
         return false;
     }
-    return prepareToShow(id);
+    return !prepareToShow({id}).isEmpty();
 }
 
 QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
     QList<int> updatesNeeded;
     if (!admit(std::max<double>(1, static_cast<double>(ids.size())))) return updatesNeeded;
-    bool rootPrepared = false;
+    QList<int> held;
     for (const int id : ids) {
-        if (!holds(id)) {
+        if (menu_.holds(id)) {
+            held.push_back(id);
+        } else {
             idErrors.push_back(id);
-        } else if (id == NativeMenu::rootID && !rootPrepared) {
-            rootPrepared = true;
-            if (prepareToShow(id)) updatesNeeded.push_back(id);
         }
     }
-    if (!ids.isEmpty() && idErrors.size() == ids.size()) {
+    if (!ids.isEmpty() && held.isEmpty()) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(idErrors.front()));
+        return updatesNeeded;
     }
-    return updatesNeeded;
+    return prepareToShow(held);
 }
 
 }  // namespace keelbar

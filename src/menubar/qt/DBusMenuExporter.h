@@ -1,13 +1,15 @@
 #pragma once
-// The tray's native menu on D-Bus (com.canonical.dbusmenu): serves the layout and properties
-// of the menu it is given, tells hosts what changed, and hands their events on. Calls naming
-// items it does not hold, and calls past its budget, are answered with D-Bus errors.
+// The tray's native menu on D-Bus (com.canonical.dbusmenu): serves the tree and the
+// properties of the menu it is given, from any item down to any depth, tells hosts what
+// changed in it, and hands their events on. Calls naming items it does not hold, and calls past
+// its budget, are answered with D-Bus errors.
 
 #include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/RequestBudget.h"
@@ -26,7 +28,8 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
 
   public:
     struct Handlers {
-        // A host is about to show the menu: bring it up to date through setMenu().
+        // A host is about to show the menu's top level: bring it up to date through
+        // setMenu(). Submenus are kept up to date with the rest and do not ask.
         std::function<void()> aboutToShow;
         // A host opened (true) or closed the menu.
         std::function<void(bool)> shown;
@@ -34,9 +37,11 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
         std::function<void(std::int32_t)> clicked;
     };
 
-    // How many calls a burst may hold, and how many a second after it.
+    // How many calls a burst may hold, and how many a second after it. A call that reads
+    // many items counts as one for each `itemsPerCall` of them.
     static constexpr double burst = 200;
     static constexpr double perSecond = 100;
+    static constexpr double itemsPerCall = 500;
 
     DBusMenuExporter(Handlers handlers, Clock& clock, QStringList iconThemePath,
                      QObject* parent = nullptr);
@@ -73,10 +78,15 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
   private:
     // Takes `count` calls from the budget; past it, answers the call with an error.
     bool admit(double count);
-    bool holds(int id) const;
+    // What a call that reads `items` items takes from the budget.
+    static double costOf(std::size_t items);
+    QVariantMap propertiesOf(int id, const QStringList& wanted) const;
+    DBusMenuLayoutItem layoutOf(int id, int depth, const QStringList& wanted) const;
     // Handles one event; false when its item is not in the menu.
     bool handleEvent(int id, const QString& eventId);
-    bool prepareToShow(int id);
+    // Brings the menu up to date before the host shows the levels under the held `ids`;
+    // returns those the host must read again.
+    QList<int> prepareToShow(const QList<int>& ids);
 
     Handlers handlers_;
     Clock& clock_;
@@ -84,7 +94,13 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
     RequestBudget budget_{burst, perSecond};
     NativeMenu menu_;
     uint revision_ = 1;
-    bool changedWhilePreparing_ = false;
+    // Submenus whose children changed while only a parent above them was named, not yet
+    // asked to be shown since.
+    std::unordered_set<std::int32_t> stale_;
+    // While the application prepares the menu to be shown: the parents whose children or
+    // their properties changed meanwhile.
+    bool preparing_ = false;
+    std::unordered_set<std::int32_t> touched_;
 };
 
 }  // namespace keelbar

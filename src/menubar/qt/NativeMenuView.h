@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "menubar/core/NativeMenu.h"
 
@@ -21,7 +23,12 @@ class NativeMenuView : public QMenu {
     void popupBeside(const QRect& anchor);
 
   private:
+    // Adds the items under `parent` to `into`, submenus with theirs.
+    void fill(QMenu& into, const NativeMenu& menu, std::int32_t parent);
+
     std::function<void(std::int32_t)> chosen_;
+    std::vector<std::int64_t> shape_;
+    std::unordered_map<std::int32_t, QAction*> actions_;
 };
 
 }  // namespace keelbar

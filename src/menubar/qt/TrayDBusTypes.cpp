@@ -16,7 +16,6 @@ void registerTrayDBusTypes() {
         qDBusRegisterMetaType<DBusMenuItemKeysList>();
         qDBusRegisterMetaType<DBusMenuEvent>();
         qDBusRegisterMetaType<DBusMenuEventList>();
-        qDBusRegisterMetaType<DBusMenuShortcut>();
         // Signatures of slots and signals name the lists by these names.
         qRegisterMetaType<SniIconPixmapList>("keelbar::SniIconPixmapList");
         qRegisterMetaType<DBusMenuItemPropertiesList>("keelbar::DBusMenuItemPropertiesList");

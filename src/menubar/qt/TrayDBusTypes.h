@@ -59,9 +59,6 @@ struct DBusMenuEvent {
 };
 using DBusMenuEventList = QList<DBusMenuEvent>;
 
-// A shortcut as key presses, each its modifiers then its key, aas.
-using DBusMenuShortcut = QList<QStringList>;
-
 void registerTrayDBusTypes();
 
 QDBusArgument& operator<<(QDBusArgument& argument, const SniIconPixmap& pixmap);

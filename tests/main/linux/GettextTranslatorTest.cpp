@@ -82,11 +82,21 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
             "Bei der Anmeldung öffnen", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
     NativeMenuIDs ids;
     std::vector<std::string> labels;
-    for (const auto& item : nativeMenu(entries, ids, german).items) {
-        if (item.id >= NativeMenuIDs::firstGroup && item.visible) labels.push_back(item.label);
+    const NativeMenu menu = nativeMenu(entries, ids, german);
+    for (const auto& item : menu.items()) {
+        if (item.id >= NativeMenuIDs::firstID && item.visible) labels.push_back(item.label);
     }
     EXPECT_EQ(labels,
-              (std::vector<std::string>{"Büro", "Verbunden", "10.8.0.2", "Adresse kopieren"}));
+              (std::vector<std::string>{"Büro — Verbunden", "10.8.0.2", "Adresse kopieren"}));
+    // Past what the top level holds, the rest go into a submenu.
+    const NativeMenu crowded = nativeMenu(menuLayout(platform.disconnectedServices(40), true, false,
+                                                     german, {}, DesktopHost::linuxDesktop),
+                                          ids, german);
+    const auto top = crowded.children(NativeMenu::rootID);
+    EXPECT_NE(std::find_if(top.begin(), top.end(),
+                           [](const auto& item) { return item.label == "Weitere VPNs"; }),
+              top.end());
+    EXPECT_EQ(top.front().label, "VPN 1 — Nicht verbunden");
 
     const WelcomeNotice notice =
         welcomeNotice(DesktopHost::linuxDesktop, IconShown::noTray, false, true, german);

@@ -440,17 +440,18 @@ TEST_F(AppDelegateFixture, OnAStatusNotifierHostTheNativeMenuFollowsEveryChange)
     tray.currentKind = TrayKind::statusNotifier;
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
+    // Office's item, its address and "Copy Address", then Home Lab's and Travel's items.
     ASSERT_NE(nativeItem(tray, 1000), nullptr);
-    EXPECT_EQ(nativeItem(tray, 1000)->label, "Office");
+    EXPECT_EQ(nativeItem(tray, 1000)->label.rfind("Office \u2014 Connected", 0), 0u);
     EXPECT_TRUE(nativeItem(tray, 1000)->checked);
-    EXPECT_EQ(nativeItem(tray, 1002)->label, "10.8.0.2");
+    EXPECT_EQ(nativeItem(tray, 1001)->label, "10.8.0.2");
     EXPECT_EQ(nativeItem(tray, 1)->label, "Show Name in Panel");
     const std::size_t before = tray.nativeMenus.size();
     delegate.manager().services[1]->status = VPNStatus::connecting;
     delegate.manager().onChange();
     ASSERT_EQ(tray.nativeMenus.size(), before + 1);
-    EXPECT_TRUE(nativeItem(tray, 1008)->checked);
-    EXPECT_EQ(nativeItem(tray, 1009)->label, "Connecting\u2026");
+    EXPECT_TRUE(nativeItem(tray, 1003)->checked);
+    EXPECT_EQ(nativeItem(tray, 1003)->label, "Home Lab \u2014 Connecting\u2026");
 }
 
 TEST_F(AppDelegateFixture, TraysThatLeaveTheMenuToTheProgramGetNoNativeMenu) {
@@ -478,10 +479,10 @@ TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
     ASSERT_NE(tray.listener, nullptr);
     const NativeMenu menu = tray.nativeMenus.back();
 
-    tray.listener->nativeMenuChosen(menu, 1003);
+    tray.listener->nativeMenuChosen(menu, 1002);
     EXPECT_EQ(fake.clipboard.copied, std::vector<std::string>{"10.8.0.2"});
     // Items that do nothing, and ids the menu does not hold.
-    for (const std::int32_t id : {1001, 1002, 100, 200, 0, -3, 424242}) {
+    for (const std::int32_t id : {1001, 100, 200, 0, -3, 424242}) {
         tray.listener->nativeMenuChosen(menu, id);
     }
     EXPECT_TRUE(fake.model.tool.callsOf("stop").empty());
@@ -498,6 +499,34 @@ TEST_F(AppDelegateFixture, ChoosingInTheNativeMenuSwitchesCopiesAndCommands) {
     EXPECT_FALSE(nativeItem(tray, 5)->checked);
     tray.listener->nativeMenuChosen(menu, 4);
     EXPECT_EQ(fake.dialogs.abouts, 1);
+}
+
+TEST_F(AppDelegateFixture, ASubmenuOpensWithoutClosingTheMenuAndItsConfigurationsSwitch) {
+    std::string list;
+    std::vector<std::string> ids;
+    for (int i = 10; i < 40; ++i) {
+        ids.push_back("00000000-0000-0000-0000-0000000000" + std::to_string(i));
+        list += listLine("Disconnected", ids.back(), "VPN " + std::to_string(i));
+    }
+    fake.model.tool.listOutput = list;
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    tray.listener->nativeMenuAboutToShow();
+    const NativeMenu menu = tray.nativeMenus.back();
+    const auto top = menu.children(NativeMenu::rootID);
+    const auto more = std::find_if(top.begin(), top.end(),
+                                   [](const auto& item) { return item.label == "More VPNs"; });
+    ASSERT_NE(more, top.end());
+    ASSERT_FALSE(menu.children(more->id).empty());
+
+    tray.listener->nativeMenuChosen(menu, more->id);
+    EXPECT_TRUE(delegate.manager().menuIsOpen());
+    tray.listener->nativeMenuChosen(menu, menu.children(more->id).back().id);
+    EXPECT_FALSE(delegate.manager().menuIsOpen());
+    ASSERT_TRUE(fake.model.trayLock.grant());
+    EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{ids.back()});
 }
 
 TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked) {
@@ -562,10 +591,11 @@ std::vector<std::string> viewTexts(const QMenu& view) {
     return texts;
 }
 
-// The host's native menu's visible texts, as the program's own view should show them.
+// The host's native menu's visible texts at its top level, as the program's own view should
+// show them.
 std::vector<std::string> hostTexts(const NativeMenu& menu) {
     std::vector<std::string> texts;
-    for (const NativeMenuItem& item : menu.items) {
+    for (const NativeMenuItem& item : menu.children(NativeMenu::rootID)) {
         if (!item.visible) continue;
         texts.push_back(item.type == NativeMenuItem::Type::separator ? "-" : item.label);
     }
@@ -626,7 +656,7 @@ TEST_F(AppDelegateFixture, OnlyAWindowThatTheClickOpensTakesTheHostsToken) {
     delegate.applicationDidFinishLaunching();
     const NativeMenu menu = tray.nativeMenus.back();
     const auto idOf = [&menu](const std::string& label) {
-        for (const NativeMenuItem& item : menu.items) {
+        for (const NativeMenuItem& item : menu.items()) {
             if (item.label == label) return item.id;
         }
         return std::int32_t{-1};
@@ -653,7 +683,7 @@ TEST_F(AppDelegateFixture, ACopyThatCannotBeMadeSaysWhy) {
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     const NativeMenu menu = tray.nativeMenus.back();
-    for (const NativeMenuItem& item : menu.items) {
+    for (const NativeMenuItem& item : menu.items()) {
         if (item.label == "Copy Address") tray.listener->nativeMenuChosen(menu, item.id);
     }
     EXPECT_EQ(fake.clipboard.copied, std::vector<std::string>{"10.8.0.2"});

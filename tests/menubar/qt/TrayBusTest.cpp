@@ -408,12 +408,30 @@ class MenuBus : public TrayBus {
         services[0]->status = officeConnected ? VPNStatus::connected : VPNStatus::disconnected;
         services[0]->address =
             officeConnected ? std::optional<std::string>("10.8.0.2") : std::nullopt;
+        return current(withTravel);
+    }
+    // The menu of the services as they are now.
+    NativeMenu current(bool withTravel = false) {
         auto listed = services;
         if (withTravel) {
             listed.push_back(std::make_shared<VPNService>(platform.services(), "travel", "Travel"));
         }
+        return menuOf(listed);
+    }
+    NativeMenu menuOf(const std::vector<std::shared_ptr<VPNService>>& listed) {
         return nativeMenu(menuLayout(listed, true, false, english, {}, DesktopHost::linuxDesktop),
                           ids, english);
+    }
+    // The id of the item that switches the configuration labelled `name` in `menu`, and of the
+    // submenu it is in.
+    static std::pair<std::int32_t, std::int32_t> placeOf(const NativeMenu& menu,
+                                                         const std::string& name) {
+        for (const NativeMenuItem& item : menu.items()) {
+            if (item.checkable && item.label.rfind(name + " \u2014 ", 0) == 0) {
+                return {item.id, item.parent};
+            }
+        }
+        return {-1, -1};
     }
     QDBusMessage menuCall(const QString& method, const QVariantList& arguments = {}) {
         return call(service, QStringLiteral("/MenuBar"), menuInterface, method, arguments);
@@ -445,15 +463,15 @@ TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
     EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
     std::vector<int> childIDs;
     for (const auto& child : root.children) childIDs.push_back(child.id);
-    EXPECT_EQ(childIDs, (std::vector<int>{1000, 1001, 1002, 1003, 1012, 1008, 1009, 1010, 1011, 200,
-                                          1, 5, 2, 3, 201, 4, 6}));
-    EXPECT_EQ(root.children[0].properties.value("label").toString(), "Office");
+    EXPECT_EQ(childIDs, (std::vector<int>{1000, 1001, 200, 1, 5, 2, 3, 201, 4, 6}));
+    EXPECT_EQ(root.children[0].properties.value("label").toString(),
+              QString::fromUtf8("Office \u2014 Not connected"));
     EXPECT_EQ(root.children[0].properties.value("toggle-type").toString(), "checkmark");
     EXPECT_EQ(root.children[0].properties.value("toggle-state").toInt(), 0);
-    EXPECT_FALSE(root.children[2].properties.value("visible").toBool());
-    const auto shortcut =
-        qdbus_cast<DBusMenuShortcut>(root.children.back().properties.value("shortcut"));
-    EXPECT_EQ(shortcut, (DBusMenuShortcut{{"Control", "q"}}));
+    EXPECT_FALSE(root.children[0].properties.contains("children-display"));
+    // Quit goes without its shortcut: hosts would show it without acting on it.
+    EXPECT_EQ(root.children.back().properties.value("label").toString(), "Quit Keelbar");
+    for (const auto& child : root.children) EXPECT_FALSE(child.properties.contains("shortcut"));
 
     reply = menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()});
     EXPECT_EQ(reply.arguments().value(0).toUInt(), revision);
@@ -461,19 +479,21 @@ TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
     reply = menuCall(QStringLiteral("GetLayout"), {1000, -1, QStringList{"label"}});
     const auto office = qdbus_cast<DBusMenuLayoutItem>(reply.arguments().value(1));
     EXPECT_EQ(office.properties.keys(), QStringList{"label"});
+    EXPECT_TRUE(office.children.isEmpty());
 
     reply = menuCall(QStringLiteral("GetGroupProperties"),
-                     {QVariant::fromValue(QList<int>{1008, 424242}), QStringList{"toggle-state"}});
+                     {QVariant::fromValue(QList<int>{1001, 424242}), QStringList{"toggle-state"}});
     const auto group = qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0));
     ASSERT_EQ(group.size(), 1);
-    EXPECT_EQ(group[0].id, 1008);
+    EXPECT_EQ(group[0].id, 1001);
     EXPECT_EQ(group[0].properties.keys(), QStringList{"toggle-state"});
     reply = menuCall(QStringLiteral("GetGroupProperties"),
                      {QVariant::fromValue(QList<int>{}), QStringList()});
-    EXPECT_EQ(qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)).size(), 18);
+    EXPECT_EQ(qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)).size(), 11);
 
     reply = menuCall(QStringLiteral("GetProperty"), {1000, QStringLiteral("label")});
-    EXPECT_EQ(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString(), "Office");
+    EXPECT_EQ(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString(),
+              QString::fromUtf8("Office \u2014 Not connected"));
     reply = menuCall(QStringLiteral("GetProperty"), {1000, QStringLiteral("enabled")});
     EXPECT_TRUE(qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool());
 
@@ -485,6 +505,134 @@ TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
     EXPECT_EQ(properties.value("TextDirection").toString(), "ltr");
     EXPECT_EQ(properties.value("Status").toString(), "normal");
     EXPECT_EQ(properties.value("IconThemePath").toStringList(), QStringList{"/themes"});
+}
+
+// How many items a layout holds below its own.
+int itemsBelow(const DBusMenuLayoutItem& layout) {
+    int count = 0;
+    for (const auto& child : layout.children) count += 1 + itemsBelow(child);
+    return count;
+}
+
+TEST_F(MenuBus, ServesEachSubmenuDownToTheDepthAsked) {
+    const NativeMenu menu = menuOf(platform.disconnectedServices(300));
+    exporter->setMenu(menu);
+    const auto layoutOf = [this](int id, int depth) {
+        const QDBusMessage reply =
+            menuCall(QStringLiteral("GetLayout"), {id, depth, QStringList()});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return qdbus_cast<DBusMenuLayoutItem>(reply.arguments().value(1));
+    };
+    const DBusMenuLayoutItem top = layoutOf(0, 1);
+    const auto more = std::find_if(top.children.begin(), top.children.end(),
+                                   [](const auto& child) { return child.id == 300; });
+    ASSERT_NE(more, top.children.end());
+    EXPECT_EQ(more->properties.value("label").toString(), "More VPNs");
+    EXPECT_EQ(more->properties.value("children-display").toString(), "submenu");
+    EXPECT_EQ(itemsBelow(top), top.children.size());
+
+    const DBusMenuLayoutItem groups = layoutOf(300, 1);
+    EXPECT_EQ(groups.id, 300);
+    EXPECT_EQ(groups.properties.value("label").toString(), "More VPNs");
+    ASSERT_EQ(groups.children.size(), static_cast<qsizetype>(menu.children(300).size()));
+    const auto& firstGroup = groups.children.front();
+    EXPECT_EQ(firstGroup.properties.value("children-display").toString(), "submenu");
+    EXPECT_EQ(firstGroup.properties.value("label").toString(),
+              QString::fromUtf8("VPN 11 \u2013 VPN 34"));
+    EXPECT_TRUE(firstGroup.children.isEmpty());
+    const DBusMenuLayoutItem deeper = layoutOf(300, 2);
+    EXPECT_EQ(deeper.children.front().children.size(), 24);
+    EXPECT_TRUE(deeper.children.front().children.front().children.isEmpty());
+    EXPECT_EQ(itemsBelow(layoutOf(firstGroup.id, -1)), 24);
+    EXPECT_EQ(layoutOf(firstGroup.id, 0).properties.value("label").toString(),
+              firstGroup.properties.value("label").toString());
+    EXPECT_TRUE(layoutOf(firstGroup.id, 0).children.isEmpty());
+    EXPECT_EQ(itemsBelow(layoutOf(0, -1)), static_cast<int>(menu.items().size()));
+
+    // A submenu is about to show: it is up to date, and only the top level's events tell
+    // whether the menu is shown.
+    EXPECT_FALSE(menuCall(QStringLiteral("AboutToShow"), {300}).arguments().value(0).toBool());
+    const QVariant data = QVariant::fromValue(QDBusVariant(0));
+    for (const char* name : {"opened", "closed", "clicked"}) {
+        EXPECT_EQ(
+            menuCall(QStringLiteral("Event"), {firstGroup.id, QString::fromLatin1(name), data, 0u})
+                .type(),
+            QDBusMessage::ReplyMessage);
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(aboutToShow, 0);
+    const int inGroup = deeper.children.front().children.front().id;
+    menuCall(QStringLiteral("Event"), {inGroup, QStringLiteral("clicked"), data, 0u});
+    EXPECT_EQ(clicked, (std::vector<std::int32_t>{firstGroup.id, inGroup}));
+}
+
+TEST_F(MenuBus, LayoutChangesNameTheSubmenusWhoseItemsChanged) {
+    SignalRecorder recorder;
+    listen(service, QStringLiteral("/MenuBar"), menuInterface,
+           {"ItemsPropertiesUpdated", "LayoutUpdated"}, recorder);
+    auto many = platform.disconnectedServices(300);
+    const NativeMenu before = menuOf(many);
+    exporter->setMenu(before);
+    settleMenu();
+    recorder.messages.clear();
+
+    // One deep in the submenus connects: it comes to the top level and leaves its group.
+    many[150]->status = VPNStatus::connected;
+    const std::int32_t group = placeOf(before, "VPN 151").second;
+    ASSERT_NE(group, 300);
+    const uint revision =
+        menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()}).arguments().value(0).toUInt();
+    exporter->setMenu(menuOf(many));
+    settleMenu();
+    ASSERT_EQ(recorder.members(), (QStringList{"LayoutUpdated", "LayoutUpdated"}));
+    EXPECT_EQ(recorder.messages[0].arguments(), (QVariantList{revision + 1, 0}));
+    EXPECT_EQ(recorder.messages[1].arguments(), (QVariantList{revision + 1, group}));
+    EXPECT_EQ(placeOf(exporter->menu(), "VPN 151").second, 0);
+
+    // One comes at the front and every group changes: the root is named for them all, and a
+    // host that reads a level at a time reads each group again before it shows it.
+    recorder.messages.clear();
+    many.insert(many.begin(), std::make_shared<VPNService>(platform.services(), "new", "New"));
+    exporter->setMenu(menuOf(many));
+    settleMenu();
+    QList<int> parents;
+    for (const auto& message : recorder.messages) {
+        if (message.member() == QLatin1String("LayoutUpdated")) {
+            parents.push_back(message.arguments().value(1).toInt());
+        }
+    }
+    EXPECT_EQ(parents, QList<int>{0});
+    const auto ask = [this](int id) {
+        return menuCall(QStringLiteral("AboutToShow"), {id}).arguments().value(0).toBool();
+    };
+    EXPECT_TRUE(ask(group));
+    EXPECT_FALSE(ask(group));
+    const QDBusMessage reply =
+        menuCall(QStringLiteral("AboutToShowGroup"), {QVariant::fromValue(QList<int>{300, 0})});
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{});
+    EXPECT_EQ(aboutToShow, 1);
+}
+
+TEST_F(MenuBus, ReadingAHugeMenuWholeCountsForItsSize) {
+    exporter->setMenu(menuOf(platform.disconnectedServices(10000)));
+    const std::size_t items = exporter->menu().items().size();
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+        const QDBusMessage reply = menuCall(QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            ++answered;
+        } else {
+            EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+        }
+    }
+    const double cost = static_cast<double>(items) / DBusMenuExporter::itemsPerCall;
+    EXPECT_EQ(answered, static_cast<int>(DBusMenuExporter::burst / cost));
+    // A level at a time, as a host reads it while the user opens submenus, goes on.
+    platform.clock.uptimeSeconds += 1;
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(menuCall(QStringLiteral("GetLayout"), {300, 1, QStringList()}).type(),
+                  QDBusMessage::ReplyMessage);
+    }
 }
 
 TEST_F(MenuBus, HandsTheHostsEventsOn) {
@@ -501,11 +649,11 @@ TEST_F(MenuBus, HandsTheHostsEventsOn) {
     const QDBusMessage group =
         menuCall(QStringLiteral("EventGroup"),
                  {QVariant::fromValue(
-                     DBusMenuEventList{qvariant_cast<DBusMenuEvent>(event(1008, "clicked")),
+                     DBusMenuEventList{qvariant_cast<DBusMenuEvent>(event(1001, "clicked")),
                                        qvariant_cast<DBusMenuEvent>(event(424242, "clicked"))})});
     ASSERT_EQ(group.type(), QDBusMessage::ReplyMessage) << group.errorMessage().toStdString();
     EXPECT_EQ(qdbus_cast<QList<int>>(group.arguments().value(0)), QList<int>{424242});
-    EXPECT_EQ(clicked, (std::vector<std::int32_t>{1000, 1008}));
+    EXPECT_EQ(clicked, (std::vector<std::int32_t>{1000, 1001}));
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 
     // Asked before showing: the answer says whether the menu changed meanwhile.
@@ -527,29 +675,55 @@ TEST_F(MenuBus, PropertyChangesGoOutForTheItemsThatChangedOnly) {
     exporter->setMenu(build(false));
     settleMenu();
     EXPECT_TRUE(recorder.messages.isEmpty());
+    const auto idsOf = [](const DBusMenuItemPropertiesList& list) {
+        std::vector<int> found;
+        for (const auto& entry : list) found.push_back(entry.id);
+        return found;
+    };
+    const auto removalsOf = [](const DBusMenuItemKeysList& list) {
+        std::vector<std::pair<int, QStringList>> removals;
+        for (const auto& entry : list) removals.push_back({entry.id, entry.names});
+        return removals;
+    };
 
+    // Office connects: its address lines come under it, and its item changes.
     exporter->setMenu(build(true));
     settleMenu();
+    ASSERT_EQ(recorder.members(), (QStringList{"LayoutUpdated", "ItemsPropertiesUpdated"}));
+    EXPECT_EQ(recorder.messages[0].arguments().value(1).toInt(), 0);
+    auto updated =
+        qdbus_cast<DBusMenuItemPropertiesList>(recorder.messages[1].arguments().value(0));
+    EXPECT_EQ(idsOf(updated), std::vector<int>{1000});
+    EXPECT_EQ(updated[0].properties.value("label").toString(),
+              QString::fromUtf8("Office \u2014 Connected"));
+    EXPECT_EQ(updated[0].properties.value("toggle-state").toInt(), 1);
+
+    // Its address changes, then goes: only the address lines.
+    recorder.messages.clear();
+    services[0]->address = "10.8.0.3";
+    exporter->setMenu(current());
+    settleMenu();
     ASSERT_EQ(recorder.members(), QStringList{"ItemsPropertiesUpdated"});
-    const auto updated =
-        qdbus_cast<DBusMenuItemPropertiesList>(recorder.messages[0].arguments().value(0));
-    const auto removed =
-        qdbus_cast<DBusMenuItemKeysList>(recorder.messages[0].arguments().value(1));
-    std::vector<int> updatedIDs;
-    for (const auto& entry : updated) updatedIDs.push_back(entry.id);
-    // Office's switch, status and address; "Copy Address" only shows.
-    EXPECT_EQ(updatedIDs, (std::vector<int>{1000, 1001, 1002}));
-    EXPECT_EQ(updated[1].properties.value("label").toString(), "Connected");
-    EXPECT_EQ(updated[2].properties.keys(), QStringList{"label"});
-    std::vector<std::pair<int, QStringList>> removals;
-    for (const auto& entry : removed) removals.push_back({entry.id, entry.names});
-    EXPECT_EQ(removals,
-              (std::vector<std::pair<int, QStringList>>{{1002, {"visible"}}, {1003, {"visible"}}}));
+    updated = qdbus_cast<DBusMenuItemPropertiesList>(recorder.messages[0].arguments().value(0));
+    EXPECT_EQ(idsOf(updated), std::vector<int>{1002});
+    EXPECT_EQ(updated[0].properties.value("label").toString(), "10.8.0.3");
+
+    recorder.messages.clear();
+    services[0]->address.reset();
+    exporter->setMenu(current());
+    settleMenu();
+    ASSERT_EQ(recorder.members(), QStringList{"ItemsPropertiesUpdated"});
+    updated = qdbus_cast<DBusMenuItemPropertiesList>(recorder.messages[0].arguments().value(0));
+    EXPECT_EQ(idsOf(updated), (std::vector<int>{1002, 1003}));
+    EXPECT_EQ(updated[1].properties.keys(), QStringList{"visible"});
+    EXPECT_EQ(
+        removalsOf(qdbus_cast<DBusMenuItemKeysList>(recorder.messages[0].arguments().value(1))),
+        (std::vector<std::pair<int, QStringList>>{{1002, {"label"}}}));
 
     recorder.messages.clear();
     const uint before =
         menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()}).arguments().value(0).toUInt();
-    exporter->setMenu(build(true, true));
+    exporter->setMenu(current(true));
     settleMenu();
     ASSERT_EQ(recorder.members(), QStringList{"LayoutUpdated"});
     EXPECT_EQ(recorder.messages[0].arguments(), (QVariantList{before + 1, 0}));

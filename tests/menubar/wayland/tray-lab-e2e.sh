@@ -110,7 +110,8 @@ wait_for 10 label_is_office ||
     fail "the label is $(property XAyatanaLabel), not Office"
 property IconName | grep -qE '\.Keelbar-shield-connected"' || fail "the icon did not turn green: $(property IconName)"
 
-# A left click shows the native menu, one item that switches per configuration.
+# A left click shows the native menu, one item that switches per configuration, labelled with
+# its name and status.
 lab --click $icon_x $icon_y left >/dev/null
 sleep 1.5
 lab --shot lab-3-menu >/dev/null
@@ -121,11 +122,11 @@ toggles=$(menu_call GetLayout 0 -1 '[]' | grep -o "'toggle-type': <'checkmark'>"
 [ "$toggles" -eq 5 ] || fail "the menu holds $toggles checkable items, not 3 configurations and 2 settings"
 ! menu_call GetLayout 0 -1 '[]' | grep -q "Show Name" || fail "\"Show Name\" is offered where no label is drawn"
 for name in Office "Home Lab" Travel; do
-    menu_call GetLayout 0 -1 '[]' | grep -q "'label': <'$name'>" || fail "no item for $name"
+    menu_call GetLayout 0 -1 '[]' | grep -q "'label': <'$name — " || fail "no item for $name"
 done
 
 # The connected time advances in the open menu.
-status_of_office() { menu_call GetGroupProperties '[1001]' '["label"]'; }
+status_of_office() { menu_call GetGroupProperties '[1000]' '["label"]'; }
 first=$(status_of_office)
 sleep 2.2
 lab --shot lab-4-menu-later >/dev/null
@@ -134,15 +135,16 @@ before=$(convert "$LAB_DIR/shots/lab-3-menu.png" -crop 280x100+980+40 +repage rg
 after=$(convert "$LAB_DIR/shots/lab-4-menu-later.png" -crop 280x100+980+40 +repage rgba:- | md5sum)
 [ "$before" != "$after" ] || fail "the open menu was not drawn again with the new time"
 
-# "Copy Address" (below Office's status and address) puts the address on the clipboard.
-lab --click 1000 134 left >/dev/null
+# "Copy Address" (the third item, below Office's item and address) puts the address on the
+# clipboard.
+lab --click 1000 113 left >/dev/null
 copied() { [ "$(as_user timeout 3 wl-paste --no-newline)" = 10.8.0.2 ]; }
 wait_for 5 copied || fail "the clipboard holds \"$(as_user timeout 3 wl-paste)\", not Office's address"
 
-# Choosing "Home Lab" (below Office's copy item) switches it.
+# Choosing "Home Lab" (the fourth item, below Office's copy item) switches it.
 lab --click $icon_x $icon_y left >/dev/null
 sleep 1.5
-lab --click 1035 160 left >/dev/null
+lab --click 1035 134 left >/dev/null
 home_up() { listing | grep '^Home Lab' | grep -qE 'Connect'; }
 wait_for 10 home_up || { listing; fail "choosing Home Lab did not switch it on"; }
 office_down() { listing | grep '^Office' | grep -q 'Not connected'; }
