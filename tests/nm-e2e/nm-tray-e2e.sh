@@ -5,7 +5,8 @@
 # tooltip follow a VPN that nmcli brings up and takes down, show a frozen NetworkManager as not
 # answering and the VPN again once it answers, never show a failure that NetworkManager did not
 # report through a switch clicked in the menu while it is frozen, and no longer show the VPN
-# connected once NetworkManager is stopped.
+# connected once NetworkManager is stopped. A VPN that nmcli takes down is told in one desktop
+# notification naming it; one that nmcli brings up is not told.
 #
 # Usage: nm-tray-e2e.sh KEELBAR APPLICATION_ID WORK_FOLDER [CONFIGURED_TOOL]. Exits 0 when every
 # check passed, 1 when one failed, 77 when the test cannot run here (not root, packages
@@ -64,9 +65,18 @@ thaw_nm
 check_look 3 "$app_id-shield-connected" "$(quoted "VPN connected: $office_name")" \
     "NetworkManager let go"
 
+# The notifications so far, without the back end's coming and going while it was frozen.
+vpn_notices() { grep -v -e 'VPNs unavailable' -e 'VPNs available again' "$T/notifications.out"; }
+[ -z "$(vpn_notices)" ] || fail "a VPN brought up outside the tray was told: $(vpn_notices)"
 in_client nmcli --wait 60 connection down uuid "$office" >"$T/nmcli.log" 2>&1 ||
     fail "nmcli connection down: $(cat "$T/nmcli.log")"
 check_look 3 "$app_id-shield" "$(quoted "VPN not connected")" "nmcli connection down"
+dropped() { vpn_notices | grep -qF "$office_name disconnected"; }
+if wait_for 3 dropped && sleep 1 && [ "$(vpn_notices | wc -l)" -eq 1 ]; then
+    pass "the VPN taken down outside the tray: one notification, $(vpn_notices | cut -f2-5)"
+else
+    fail "the VPN taken down outside the tray gave the notifications \"$(vpn_notices)\""
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 office_up() {

@@ -1,6 +1,7 @@
 # Sourced after nm-sandbox.sh by the scripts that watch tray icons on the real NetworkManager:
 # a private session bus in the client namespace with the StatusNotifierWatcher and host of
-# status-notifier-watcher.py on it, whose lines go to $T/watcher.out. Exits 77 when Debian's
+# status-notifier-watcher.py on it, whose lines go to $T/watcher.out, and the notification
+# server of notification-server.py, whose lines go to $T/notifications.out. Exits 77 when Debian's
 # python3 with GObject's bindings is missing. Afterwards `in_session COMMAND...` runs a command
 # in the client namespace on both private buses, start_tray_app puts the tray application on
 # this session bus, and the helpers below read a registered item, its menu, and click the menu.
@@ -41,6 +42,14 @@ watcher_up() {
         NameHasOwner s org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
 }
 wait_for 10 watcher_up || { echo "FAIL: the StatusNotifierWatcher did not start"; exit 1; }
+in_session "$python" "$here_session/notification-server.py" >"$T/notifications.out" \
+    2>"$T/notifications.log" &
+pids+=($!)
+notifications_up() {
+    in_session busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+        NameHasOwner s org.freedesktop.Notifications 2>/dev/null | grep -q true
+}
+wait_for 10 notifications_up || { echo "FAIL: the notification server did not start"; exit 1; }
 
 # The bus name of the first item registered whose ID matches the pattern $1, as the watcher
 # lists it.
