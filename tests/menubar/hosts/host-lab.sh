@@ -13,7 +13,7 @@
 #   host_panel                 prints "X Y WIDTH HEIGHT" of the panel's strip
 #   host_menu_kind             "window": a menu is a new mapped top-level window (the X hosts);
 #                              "pixels": the host draws menus into its own stage
-# and may set host_extra_stop (a function run after the host's processes ended).
+# and may set host_settle (seconds the panel takes to settle after host_start, 3 by default).
 #
 # Checks, each reported as PASS or FAIL with its reason; the lab goes on after a failure where
 # the next check does not depend on it, and exits 1 if any failed, 77 where the host cannot run:
@@ -166,7 +166,6 @@ stop_host() {
     end_processes $tree
     for pid in $host_pids; do wait "$pid" 2>/dev/null; done
     host_pids=""
-    [ -n "${host_extra_stop:-}" ] && "$host_extra_stop"
     wait_for 5 watcher_gone
 }
 
@@ -253,7 +252,7 @@ EOT
     fi
 }
 before_click() {
-    if [ "$host_menu_kind" = window ]; then top_windows >"$work/before"; else shot_to "$work/before"; fi
+    if [ "$host_menu_kind" = window ]; then top_windows >"$work/before"; else shot_to "$work/before.png"; fi
     last_box=""
 }
 # Clicks BUTTON at the icon and waits up to 5 s for a menu; the milliseconds it took in `took`.
@@ -264,7 +263,8 @@ click_icon() {
     sleep 0.3
     start=$(date +%s%N)
     xdotool click "$1"
-    wait_for 5 find_menu_after "$work/before" || return 1
+    if [ "$host_menu_kind" = window ]; then before="$work/before"; else before="$work/before.png"; fi
+    wait_for 5 find_menu_after "$before" || return 1
     took=$((($(date +%s%N) - start) / 1000000))
 }
 # Whether menu_box lies within DISTANCE px of the icon's centre.
@@ -280,7 +280,7 @@ menu_gone() {
         ! xwininfo -id "$menu_window" 2>/dev/null | grep -q IsViewable
     else
         shot_to "$work/closed.png"
-        [ -z "$(changed_box "$work/before" "$work/closed.png" "0 0 1280 800" |
+        [ -z "$(changed_box "$work/before.png" "$work/closed.png" "0 0 1280 800" |
             awk '$3 >= 100 && $4 >= 60')" ]
     fi
 }
@@ -441,17 +441,101 @@ check_fit() {
     close_menu_here
 }
 
-run_lab() {
+# The figures instead of the checks (KEELBAR_LAB_MEASURE=1, from bench/run-host-click-latency.sh):
+# click to menu shown for keelbar at three configurations and for the minimal Qt program
+# KEELBAR_LAB_MINIMAL, KEELBAR_LAB_CLICKS times (10) with each button, and keelbar's CPU with
+# its menu open at 300 configurations. Where KEELBAR_LAB_CLICKER (keelbar_click_to_menu) is given
+# and menus are windows, it times the click to the menu's window mapped (XTEST); otherwise
+# the screen is polled, which adds up to a poll's period (about 50 ms for windows, 150 ms
+# for pixels). Prints one line per figure, tab-separated.
+median() { sort -n | awk '{v[NR] = $1} END {if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print "-"}'; }
+time_clicks() {
+    label=$1
+    for button in 1 3; do
+        : >"$work/times"
+        for _ in $(seq 1 "${KEELBAR_LAB_CLICKS:-10}"); do
+            if [ "$host_menu_kind" = window ] && [ -n "${KEELBAR_LAB_CLICKER:-}" ]; then
+                before_click
+                xdotool mousemove "$icon_x" "$icon_y"
+                sleep 0.3
+                "$KEELBAR_LAB_CLICKER" "$icon_x" "$icon_y" "$button" >>"$work/times" 2>/dev/null &&
+                    wait_for 2 find_menu_after "$work/before"
+                how=xtest
+            else
+                click_icon "$button" && echo "$took" >>"$work/times"
+                how=poll
+            fi
+            close_menu_here >/dev/null 2>&1
+            sleep 0.5
+        done
+        opened=$(wc -l <"$work/times")
+        printf '%s	%s	button %s	%s of %s opened	median %s ms	slowest %s ms	(%s)
+' "$host_label" "$label" \
+            "$button" "$opened" "${KEELBAR_LAB_CLICKS:-10}" "$(median <"$work/times")" \
+            "$(sort -n "$work/times" | tail -n 1)" "$how"
+    done
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+run_measure() {
     host_setup
-    start_private_bus
     start_display 70 79
+    start_private_bus
+    mkdir -p "$XDG_CONFIG_HOME/Keelbar"
+    printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
+    standin_demo
+    host_start || skip "$host_label did not start here"
+    sleep "${host_settle:-3}"
+    for program in "$KEELBAR_LAB_MINIMAL" "$keelbar"; do
+        quiet_minute
+        shot_to "$work/panel-before.png"
+        "$program" >>"$work/program.log" 2>&1 &
+        app=$!
+        wait_for 20 item_registered || { echo "$host_label: $program registered no item"; stop_keelbar; continue; }
+        sleep 3
+        shot_to "$work/panel-after.png"
+        find_icon "$work/panel-before.png" "$work/panel-after.png" ||
+            { echo "$host_label: no icon of $program found"; stop_keelbar; continue; }
+        if [ "$program" = "$keelbar" ]; then time_clicks keelbar; else time_clicks minimal; fi
+        stop_keelbar
+        sleep 1
+    done
+    standin_many 300
+    quiet_minute
+    shot_to "$work/panel-before.png"
+    start_keelbar || { echo "$host_label: no item at 300 configurations"; return; }
+    sleep 3
+    shot_to "$work/panel-after.png"
+    find_icon "$work/panel-before.png" "$work/panel-after.png" || { echo "$host_label: no icon at 300"; return; }
+    for button in 1 3; do click_icon "$button" && break; done || { echo "$host_label: no menu at 300"; return; }
+    sleep 2
+    seconds=${KEELBAR_LAB_CPU_SECONDS:-5}
+    first=$(cpu_ticks)
+    sleep "$seconds"
+    last=$(cpu_ticks)
+    printf '%s	keelbar, 300 configurations, menu open (button %s)	CPU %s %% of a core over %s s
+' \
+        "$host_label" "$button" "$(awk -v t=$((last - first)) -v s="$seconds" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%.2f", 100 * t / hz / s }')" "$seconds"
+    close_menu_here
+}
+
+run_lab() {
+    if [ "${KEELBAR_LAB_MEASURE:-0}" = 1 ]; then
+        run_measure
+        exit 0
+    fi
+    host_setup
+    # The display first: what the bus starts on request (a host's settings or shortcut
+    # daemons) needs it in its environment.
+    start_display 70 79
+    start_private_bus
     mkdir -p "$XDG_CONFIG_HOME/Keelbar"
     # Not a first run: no welcome notice over the panel, no login item written.
     printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
     standin_demo
-    host_start || skip "$host_label did not start here (see $work/*.log)"
+    host_start || skip "$host_label did not start here: $(tail -n 5 "$work"/*.log)"
     # The panel settles (plugins load, icons fade in) before the shot without keelbar.
-    sleep 3
+    sleep "${host_settle:-3}"
     quiet_minute
     shot 1-panel-before
     cp "$shots/$host_label-1-panel-before.png" "$work/panel-before.png"
