@@ -122,10 +122,10 @@ registered_items() {
 # Whether the running keelbar's item is among the watcher's.
 item_registered() { registered_items | grep -q "StatusNotifierItem-$app-"; }
 item_service() { registered_items | grep -o "org.kde.StatusNotifierItem-$app-[0-9]*" | head -n 1; }
-# Keelbar's XEmbed icons: mapped windows of icon size named Keelbar, anywhere on the screen.
+# Keelbar's XEmbed icons: mapped windows of icon size (8 to 64 px) named Keelbar, anywhere.
 xembed_icons() {
     xwininfo -root -tree 2>/dev/null |
-        awk '/"Keelbar"/ { split($0, a, ")  "); split(a[2], g, "[x+]"); if (g[1] <= 64 && g[2] <= 64) print $1 }' |
+        awk '/"Keelbar"/ { split($0, a, ")  "); split(a[2], g, "[x+]"); if (g[1] >= 8 && g[1] <= 64 && g[2] >= 8 && g[2] <= 64) print $1 }' |
         while read -r w; do xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && echo "$w"; done | wc -l
 }
 # Whether trayer's panel holds keelbar's icon.
