@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        painter.setBrush(Qt::black);
+        // Mid grey: seen on dark and light panels alike.
+        painter.setBrush(Qt::gray);
         painter.drawEllipse(4, 4, 14, 14);
     }
     QSystemTrayIcon tray{QIcon(pixmap)};

@@ -119,8 +119,16 @@ registered_items() {
     busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
         org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null
 }
-# Whether the running keelbar's item is among the watcher's.
-item_registered() { registered_items | grep -q "StatusNotifierItem-$app-"; }
+# Whether the running program's item is among the watcher's: by its well-known name (Keelbar's
+# org.kde.StatusNotifierItem-PID-N) or by a unique name of its connections (Qt's own tray).
+item_registered() {
+    items=$(registered_items)
+    echo "$items" | grep -q "StatusNotifierItem-$app-" && return 0
+    for name in $(busctl --user list --no-pager 2>/dev/null | awk -v pid="$app" '$2 == pid && $1 ~ /^:/ {print $1}'); do
+        echo "$items" | grep -qE "\"$name[/@\"]" && return 0
+    done
+    return 1
+}
 item_service() { registered_items | grep -o "org.kde.StatusNotifierItem-$app-[0-9]*" | head -n 1; }
 # Keelbar's XEmbed icons: mapped windows of icon size (8 to 64 px) named Keelbar, anywhere.
 xembed_icons() {
@@ -252,6 +260,7 @@ EOT
     fi
 }
 before_click() {
+    menu_window=""
     if [ "$host_menu_kind" = window ]; then top_windows >"$work/before"; else shot_to "$work/before.png"; fi
     last_box=""
 }
@@ -277,7 +286,8 @@ menu_near_icon() {
 }
 menu_gone() {
     if [ "$host_menu_kind" = window ]; then
-        ! xwininfo -id "$menu_window" 2>/dev/null | grep -q IsViewable
+        # (xwininfo without a window waits for one to be clicked.)
+        [ -z "$menu_window" ] || ! xwininfo -id "$menu_window" 2>/dev/null | grep -q IsViewable
     else
         shot_to "$work/closed.png"
         [ -z "$(changed_box "$work/before.png" "$work/closed.png" "0 0 1280 800" |
@@ -458,8 +468,9 @@ time_clicks() {
                 before_click
                 xdotool mousemove "$icon_x" "$icon_y"
                 sleep 0.3
-                "$KEELBAR_LAB_CLICKER" "$icon_x" "$icon_y" "$button" >>"$work/times" 2>/dev/null &&
-                    wait_for 2 find_menu_after "$work/before"
+                # A pop-up mapped counts once the menu's window is found there.
+                ms=$("$KEELBAR_LAB_CLICKER" "$icon_x" "$icon_y" "$button" 2>/dev/null) &&
+                    wait_for 2 find_menu_after "$work/before" && echo "$ms" >>"$work/times"
                 how=xtest
             else
                 click_icon "$button" && echo "$took" >>"$work/times"
@@ -497,7 +508,8 @@ run_measure() {
             { echo "$host_label: no icon of $program found"; stop_keelbar; continue; }
         if [ "$program" = "$keelbar" ]; then time_clicks keelbar; else time_clicks minimal; fi
         stop_keelbar
-        sleep 1
+        # The panel closes the gap the icon leaves before the next shot without an icon.
+        sleep 4
     done
     standin_many 300
     quiet_minute
