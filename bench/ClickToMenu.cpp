@@ -1,6 +1,7 @@
 // Clicks at a point of the X display through the XTEST extension and prints the
 // milliseconds until a new override-redirect window (a pop-up menu) is mapped; exits 1 when
-// none is within five seconds. Usage: keelbar_click_to_menu X Y.
+// none is within five seconds. Usage: keelbar_click_to_menu X Y [BUTTON] (1, the left one, by
+// default).
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -15,8 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void fakeButton(xcb_connection_t* connection, xcb_window_t root, std::uint8_t type) {
-    xcb_test_fake_input(connection, type, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+void fakeButton(xcb_connection_t* connection, xcb_window_t root, std::uint8_t type,
+                std::uint8_t button) {
+    xcb_test_fake_input(connection, type, button, XCB_CURRENT_TIME, root, 0, 0, 0);
 }
 
 bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window) {
@@ -29,10 +31,11 @@ bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: keelbar_click_to_menu X Y\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: keelbar_click_to_menu X Y [BUTTON]\n");
         return 2;
     }
+    const auto button = static_cast<std::uint8_t>(argc == 4 ? std::atoi(argv[3]) : 1);
     const auto x = static_cast<std::int16_t>(std::atoi(argv[1]));
     const auto y = static_cast<std::int16_t>(std::atoi(argv[2]));
     int screenNumber = 0;
@@ -49,8 +52,8 @@ int main(int argc, char** argv) {
     // The warp and the subscription are in place before the clock starts.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     const auto start = Clock::now();
-    fakeButton(connection, root, XCB_BUTTON_PRESS);
-    fakeButton(connection, root, XCB_BUTTON_RELEASE);
+    fakeButton(connection, root, XCB_BUTTON_PRESS, button);
+    fakeButton(connection, root, XCB_BUTTON_RELEASE, button);
     xcb_flush(connection);
     const auto deadline = start + std::chrono::seconds(5);
     while (Clock::now() < deadline) {

@@ -41,13 +41,13 @@ owns_display() {
         xwininfo -display ":$1" -root >/dev/null 2>&1
 }
 
-# Starts Xvfb on the first free display of FIRST..LAST and exports DISPLAY; exits 77 when none
-# can be started.
+# Starts Xvfb (screen TRAY_SCREEN, 1024x600x24 by default) on the first free display of
+# FIRST..LAST and exports DISPLAY; exits 77 when none can be started.
 start_display() {
     display=""
     for n in $(seq "$1" "$2"); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${TRAY_SCREEN:-1024x600x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xpid=$!
         # Another script may have taken the same free number at the same moment: the display
         # is ours only when the server that holds its lock is the one started here.
