@@ -361,7 +361,8 @@ check_switch() {
     [ -n "$button" ] || { flunk switch "no click opened a menu to choose from"; return; }
     shot_to "$work/menu.png"
     shown_items >"$work/items" || { flunk switch "the item's menu could not be read over DBusMenu"; close_menu_here; return; }
-    index=$(awk '$0 == "Office" {print NR; exit}' "$work/items")
+    # The configuration's item: its name, then its state after a dash.
+    index=$(awk '$0 == "Office" || index($0, "Office \342\200\224 ") == 1 {print NR; exit}' "$work/items")
     text_lines >"$work/lines"
     if [ -z "$index" ] || [ "$(wc -l <"$work/lines")" -ne "$(wc -l <"$work/items")" ]; then
         flunk switch "the menu shows $(wc -l <"$work/lines") lines of text where the native menu has $(wc -l <"$work/items") entries ($(tr '\n' '|' <"$work/items"))"
@@ -497,12 +498,15 @@ run_measure() {
     host_start || skip "$host_label did not start here"
     sleep "${host_settle:-3}"
     for program in "$KEELBAR_LAB_MINIMAL" "$keelbar"; do
+        # Away from the panel, where the last clicks left it: no tooltip may show in the shots.
+        xdotool mousemove 0 0
         quiet_minute
         shot_to "$work/panel-before.png"
         "$program" >>"$work/program.log" 2>&1 &
         app=$!
         wait_for 20 item_registered || { echo "$host_label: $program registered no item"; stop_keelbar; continue; }
         sleep 3
+        xdotool mousemove 0 0
         shot_to "$work/panel-after.png"
         find_icon "$work/panel-before.png" "$work/panel-after.png" ||
             { echo "$host_label: no icon of $program found"; stop_keelbar; continue; }
@@ -512,10 +516,12 @@ run_measure() {
         sleep 4
     done
     standin_many 300
+    xdotool mousemove 0 0
     quiet_minute
     shot_to "$work/panel-before.png"
     start_keelbar || { echo "$host_label: no item at 300 configurations"; return; }
     sleep 3
+    xdotool mousemove 0 0
     shot_to "$work/panel-after.png"
     find_icon "$work/panel-before.png" "$work/panel-after.png" || { echo "$host_label: no icon at 300"; return; }
     for button in 1 3; do click_icon "$button" && break; done || { echo "$host_label: no menu at 300"; return; }
