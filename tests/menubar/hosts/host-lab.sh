@@ -452,6 +452,23 @@ check_fit() {
     close_menu_here
 }
 
+# The host on a display and a bus of its own, the stand-in's demo configurations, and keelbar's
+# settings of a later run; returns once the panel has settled.
+start_host_session() {
+    host_setup
+    # The display first: what the bus starts on request (a host's settings or shortcut
+    # daemons) needs it in its environment.
+    start_display 70 79
+    start_private_bus
+    mkdir -p "$XDG_CONFIG_HOME/Keelbar"
+    # Not a first run: no welcome notice over the panel, no login item written.
+    printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
+    standin_demo
+    host_start || skip "$host_label did not start here: $(tail -n 5 "$work"/*.log)"
+    # The panel settles (plugins load, icons fade in) before the shot without keelbar.
+    sleep "${host_settle:-3}"
+}
+
 # The figures instead of the checks (KEELBAR_LAB_MEASURE=1, from bench/run-host-click-latency.sh):
 # click to menu shown for keelbar at three configurations and for the minimal Qt program
 # KEELBAR_LAB_MINIMAL, KEELBAR_LAB_CLICKS times (10) with each button, and keelbar's CPU with
@@ -489,14 +506,7 @@ time_clicks() {
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 run_measure() {
-    host_setup
-    start_display 70 79
-    start_private_bus
-    mkdir -p "$XDG_CONFIG_HOME/Keelbar"
-    printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
-    standin_demo
-    host_start || skip "$host_label did not start here"
-    sleep "${host_settle:-3}"
+    start_host_session
     for program in "$KEELBAR_LAB_MINIMAL" "$keelbar"; do
         # Away from the panel, where the last clicks left it: no tooltip may show in the shots.
         xdotool mousemove 0 0
@@ -542,18 +552,7 @@ run_lab() {
         run_measure
         exit 0
     fi
-    host_setup
-    # The display first: what the bus starts on request (a host's settings or shortcut
-    # daemons) needs it in its environment.
-    start_display 70 79
-    start_private_bus
-    mkdir -p "$XDG_CONFIG_HOME/Keelbar"
-    # Not a first run: no welcome notice over the panel, no login item written.
-    printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
-    standin_demo
-    host_start || skip "$host_label did not start here: $(tail -n 5 "$work"/*.log)"
-    # The panel settles (plugins load, icons fade in) before the shot without keelbar.
-    sleep "${host_settle:-3}"
+    start_host_session
     quiet_minute
     shot 1-panel-before
     cp "$shots/$host_label-1-panel-before.png" "$work/panel-before.png"
