@@ -26,7 +26,7 @@ MenuWindow::MenuWindow(std::function<void(std::int32_t)> chosen, std::function<v
 void MenuWindow::open(const NativeMenu& menu) {
     view_->setMenu(menu);
     view_->show();
-    adjustSize();
+    fitToMenu();
     show();
     raise();
     activateWindow();
@@ -35,7 +35,14 @@ void MenuWindow::open(const NativeMenu& menu) {
 void MenuWindow::update(const NativeMenu& menu) {
     if (!isVisible()) return;
     view_->setMenu(menu);
-    adjustSize();
+    fitToMenu();
+}
+
+void MenuWindow::fitToMenu() {
+    // As big as the menu and no bigger: a window of one size is one that tiling window
+    // managers float, as they do dialogs, rather than stretch over the screen.
+    // The menu's own size, fresh: the layout keeps the size it had before items came.
+    setFixedSize(view_->sizeHint());
 }
 
 void MenuWindow::keyPressEvent(QKeyEvent* event) {

@@ -29,6 +29,8 @@ class MenuWindow : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void fitToMenu();
+
     NativeMenuView* view_;
     std::function<void(bool)> shown_;
 };

@@ -5,7 +5,7 @@
 # label carries "Office" once it is connected, that a left click shows the native menu with
 # one item per configuration, that the connected time advances in the open menu, that "Copy
 # Address" reaches the clipboard, that choosing an item switches it in the stand-in and that a
-# second start adds no second item.
+# second start adds no second item and opens the menu window.
 # Usage: tray-lab-e2e.sh LAB_SCRIPT BUILD_DIR OUTPUT_DIR. Exits 77 where the lab cannot run.
 set -u
 lab_script=$1
@@ -156,4 +156,27 @@ lab --shot lab-5-switched >/dev/null
 as_user env QT_QPA_PLATFORM=wayland LSAN_OPTIONS=suppressions=$stage/lsan.supp "$KEELBAR_BIN" \
     >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
 [ "$(items | grep -o 'StatusNotifierItem-' | wc -l)" -eq 1 ] || fail "a second item: $(items)"
+# waybar cannot be asked to open an item's menu: the running one opens its menu window, a
+# floating window of the menu's size with every command in it.
+menu_window() {
+    as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n, floating):
+    if (n.get("app_id") or "").lower().endswith("keelbar") and n.get("name") == "Keelbar":
+        r = n["rect"]; print(n["id"], int(floating), r["width"], r["height"]); sys.exit()
+    for c in n.get("floating_nodes", []): walk(c, True)
+    for c in n.get("nodes", []): walk(c, floating)
+walk(json.load(sys.stdin), False)' | grep .
+}
+wait_for 5 menu_window || fail "a second start showed no menu window"
+read -r window floating width height <<WINDOW
+$(menu_window)
+WINDOW
+sleep 0.5
+lab --shot lab-6-menu-window >/dev/null
+[ "$floating" = 1 ] && [ "$height" -gt 200 ] && [ "$height" -lt 700 ] ||
+    fail "the menu window is ${width}x$height, floating $floating"
+as_user swaymsg "[con_id=$window] kill" >/dev/null
+closed() { ! menu_window; }
+wait_for 5 closed || fail "the menu window did not close"
 echo "PASS"
