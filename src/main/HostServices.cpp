@@ -86,6 +86,8 @@ HostServices::HostServices(Mode mode, DebugLog& log)
             auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
                                                            paths_.connectTimes());
             options.synchronous = commandLine;
+            // No prompt yet: no secret agent is registered.
+            options.agentIdentifier = std::string(ProgramIdentity::applicationId());
             backend_ =
                 std::make_unique<NetworkManagerBackend>(std::move(options), *translator_, log);
 #endif

@@ -101,6 +101,9 @@ NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox&
       translator_(translator),
       log_(log) {
     if (!settings_.connectTimes.empty()) connectTimes_.emplace(settings_.connectTimes);
+    if (settings_.agent.prompt != nullptr && settings_.agent.loop != nullptr) {
+        agent_ = std::make_unique<NMSecretAgent>(settings_.agent, inbox_, translator_, log_);
+    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -151,6 +154,7 @@ void NMBusWorker::run() {
         }
         if (phase_ == Phase::connecting && sd_bus_is_ready(bus_) > 0) busReady();
         handle(inbox_.take());
+        if (agent_) agent_->answered(inbox_.takeSecretAnswers());
         // After taking: a stop asked for from here on leaves the eventfd readable.
         if (inbox_.stopping()) break;
         checkDeadlines();
@@ -158,6 +162,7 @@ void NMBusWorker::run() {
         probeIfDue();
         if (broken_ == 0) waitForActivity();
     }
+    if (agent_) agent_->unregister();
     dropBus();
 }
 
@@ -193,6 +198,7 @@ void NMBusWorker::busFailed(int error) {
 
 void NMBusWorker::dropBus() {
     if (bus_ == nullptr) return;
+    if (agent_) agent_->busDropped();
     // Closing without flushing: a hung peer must not hold us here. The pending calls' slots
     // are freed with the bus.
     sd_bus_close_unref(bus_);
@@ -344,6 +350,12 @@ void NMBusWorker::busReady() {
          &NMBusWorker::onNameOwnerChanged},
     }};
     phase_ = Phase::askingOwner;
+    if (agent_) {
+        if (const int r = agent_->serveOn(bus_); r < 0) {
+            broken_ = -r;
+            return;
+        }
+    }
     for (std::size_t index = 0; index < matches.size(); ++index) {
         subscriptions_[index] = {this, matches[index].handle};
         // A floating slot: the subscription lives as long as this connection. A match the
@@ -385,6 +397,7 @@ void NMBusWorker::ownerAppeared(std::string owner) {
     log_.note(DebugTopic::networkManager,
               [&] { return "NetworkManager is on the bus as " + owner + ": loading"; });
     owner_ = std::move(owner);
+    if (agent_) agent_->ownerAppeared(owner_);
     beginLoad();
 }
 
@@ -392,6 +405,7 @@ void NMBusWorker::ownerGone() {
     log_.note(DebugTopic::networkManager,
               [] { return std::string("NetworkManager left the bus"); });
     owner_.clear();
+    if (agent_) agent_->ownerGone();
     newGeneration();
     phase_ = Phase::absent;
     cache_.change([this](NMCache& cache) {
@@ -556,6 +570,7 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
         return;
     }
     starting_.insert_or_assign(uuid, std::nullopt);
+    if (agent_) agent_->started(uuid);
     call(
         owner_.c_str(), managerPath, managerInterface, "ActivateConnection",
         [&](sd_bus_message* message) {
@@ -590,6 +605,7 @@ void NMBusWorker::activate(const std::string& uuid, std::shared_ptr<NMAnswer> an
 }
 
 void NMBusWorker::deactivate(const std::string& uuid, std::shared_ptr<NMAnswer> answer) {
+    if (agent_) agent_->stopped(uuid);
     if (const auto starting = starting_.find(uuid); starting != starting_.end()) {
         // The activation does not exist yet: the stop waits for it. An earlier stop that
         // waited is answered by this one.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "model/Clock.h"
 #include "model/DebugLog.h"
+#include "model/linux/NMSecretAgent.h"
 #include "model/linux/NMSharedCache.h"
 #include "model/linux/NMWorkerInbox.h"
 #include "model/posix/ConnectTimeFile.h"
@@ -49,6 +51,8 @@ class NMBusWorker {
         // answering until it answers again, since what it said last may no longer hold.
         Seconds probeInterval{};
         Seconds probeTimeout{};
+        // The secret agent served on the bus; none without a prompt and its loop.
+        NMSecretAgent::Settings agent{};
     };
 
     // Starts the thread.
@@ -194,6 +198,7 @@ class NMBusWorker {
     std::optional<SteadyClock::time_point> nextProbe_;
     bool probeOut_ = false;
     std::array<Subscription, 7> subscriptions_{};
+    std::unique_ptr<NMSecretAgent> agent_;
 
     std::thread thread_;
 };

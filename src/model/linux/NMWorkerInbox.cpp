@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <utility>
 
+#include "model/linux/NMSecretWipe.h"
+
 namespace keelbar {
 
 NMWorkerInbox::NMWorkerInbox() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 NMWorkerInbox::~NMWorkerInbox() {
+    for (NMSecretAnswer& answer : answers_) {
+        if (answer.values) wipe(*answer.values);
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -18,6 +23,14 @@ void NMWorkerInbox::post(NMSwitchRequest request) {
     {
         const std::lock_guard lock(mutex_);
         requests_.push_back(std::move(request));
+    }
+    wake();
+}
+
+void NMWorkerInbox::post(NMSecretAnswer answer) {
+    {
+        const std::lock_guard lock(mutex_);
+        answers_.push_back(std::move(answer));
     }
     wake();
 }
@@ -38,6 +51,11 @@ std::vector<NMSwitchRequest> NMWorkerInbox::take() {
     }
     const std::lock_guard lock(mutex_);
     return std::exchange(requests_, {});
+}
+
+std::vector<NMSecretAnswer> NMWorkerInbox::takeSecretAnswers() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(answers_, {});
 }
 
 bool NMWorkerInbox::stopping() const {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/linux/NMBusWorker.h"
+#include "model/linux/NMSecretRequest.h"
 
 namespace keelbar {
 
@@ -31,10 +32,16 @@ NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& 
       cache_(translator) {
     if (!options.connectTimes.empty()) connectTimes_.emplace(options.connectTimes);
     worker_ = std::make_unique<NMBusWorker>(
-        NMBusWorker::Settings{
-            std::move(options.busAddress), options.callTimeout, options.switchTimeout,
-            options.retryInterval, std::move(options.now), std::move(options.connectTimes),
-            options.synchronous ? Seconds{} : options.probeInterval, options.probeTimeout},
+        NMBusWorker::Settings{std::move(options.busAddress),
+                              options.callTimeout,
+                              options.switchTimeout,
+                              options.retryInterval,
+                              std::move(options.now),
+                              std::move(options.connectTimes),
+                              options.synchronous ? Seconds{} : options.probeInterval,
+                              options.probeTimeout,
+                              {options.prompt, options.loop,
+                               NMSecretRequest::agentIdentifier(options.agentIdentifier)}},
         cache_, inbox_, translator, log);
 }
 

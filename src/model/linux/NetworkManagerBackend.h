@@ -14,6 +14,8 @@
 
 #include "model/Clock.h"
 #include "model/DebugLog.h"
+#include "model/EventLoop.h"
+#include "model/SecretPrompt.h"
 #include "model/Translator.h"
 #include "model/VPNBackend.h"
 #include "model/linux/NMSharedCache.h"
@@ -56,6 +58,12 @@ class NetworkManagerBackend : public VPNBackend {
         // NetworkManager, so that it holds what NetworkManager said before it, and a switch
         // returns NetworkManager's answer. Both are bounded by the timeouts above.
         bool synchronous = false;
+        // Asks the person for what a VPN needs at connect time, on `loop`: with both, the
+        // back end registers a secret agent with NetworkManager under `agentIdentifier`
+        // (the application id). Both outlive the back end.
+        SecretPrompt* prompt = nullptr;
+        EventLoop* loop = nullptr;
+        std::string agentIdentifier = {};
     };
 
     // The production values: the system bus, the given connect-time file, the system clock.
