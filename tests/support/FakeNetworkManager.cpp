@@ -71,6 +71,121 @@ void appendAddresses(sd_bus_message* message, const std::vector<std::string>& ad
     sd_bus_message_close_container(message);
 }
 
+sd_bus_message* newSecretsCall(sd_bus* bus, const std::string& destination,
+                               const SecretsCall& call) {
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_message_new_method_call(bus, &raw, destination.c_str(), secretAgentPath,
+                                       secretAgentInterface, "GetSecrets") < 0) {
+        return nullptr;
+    }
+    sd_bus_message_open_container(raw, 'a', "{sa{sv}}");
+    sd_bus_message_open_container(raw, 'e', "sa{sv}");
+    sd_bus_message_append(raw, "s", "connection");
+    sd_bus_message_open_container(raw, 'a', "{sv}");
+    sd_bus_message_append(raw, "{sv}", "id", "s", call.name.c_str());
+    sd_bus_message_append(raw, "{sv}", "uuid", "s", call.uuid.c_str());
+    sd_bus_message_append(raw, "{sv}", "type", "s", call.setting.c_str());
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_open_container(raw, 'e', "sa{sv}");
+    sd_bus_message_append(raw, "s", call.setting.c_str());
+    sd_bus_message_open_container(raw, 'a', "{sv}");
+    if (call.setting == "vpn") {
+        sd_bus_message_append(raw, "{sv}", "service-type", "s", call.plugin.c_str());
+        sd_bus_message_open_container(raw, 'e', "sv");
+        sd_bus_message_append(raw, "s", "data");
+        sd_bus_message_open_container(raw, 'v', "a{ss}");
+        sd_bus_message_open_container(raw, 'a', "{ss}");
+        for (const auto& [key, value] : call.vpnData) {
+            sd_bus_message_append(raw, "{ss}", key.c_str(), value.c_str());
+        }
+        sd_bus_message_close_container(raw);
+        sd_bus_message_close_container(raw);
+        sd_bus_message_close_container(raw);
+    } else {
+        sd_bus_message_append(raw, "{sv}", "private-key-flags", "u", call.privateKeyFlags);
+    }
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_close_container(raw);
+    sd_bus_message_append(raw, "os", call.path.c_str(), call.setting.c_str());
+    sd_bus_message_open_container(raw, 'a', "s");
+    for (const std::string& hint : call.hints) sd_bus_message_append(raw, "s", hint.c_str());
+    sd_bus_message_close_container(raw);
+    sd_bus_message_append(raw, "u", call.flags);
+    return raw;
+}
+
+// Reads a variant's text, dictionary of texts or list of dictionaries into `out` under
+// `name`; other types are skipped.
+void readSecretValue(sd_bus_message* reply, const std::string& name,
+                     std::map<std::string, std::string>& out) {
+    char type = 0;
+    const char* contents = nullptr;
+    sd_bus_message_peek_type(reply, &type, &contents);
+    const std::string signature = contents != nullptr ? contents : "";
+    const char* key = nullptr;
+    const char* value = nullptr;
+    if (signature == "s") {
+        sd_bus_message_read(reply, "v", "s", &value);
+        out[name] = value;
+    } else if (signature == "a{ss}") {
+        sd_bus_message_enter_container(reply, 'v', "a{ss}");
+        sd_bus_message_enter_container(reply, 'a', "{ss}");
+        while (sd_bus_message_read(reply, "{ss}", &key, &value) > 0) {
+            out[name + "/" + key] = value;
+        }
+        sd_bus_message_exit_container(reply);
+        sd_bus_message_exit_container(reply);
+    } else if (signature == "aa{sv}") {
+        sd_bus_message_enter_container(reply, 'v', "aa{sv}");
+        sd_bus_message_enter_container(reply, 'a', "a{sv}");
+        while (sd_bus_message_enter_container(reply, 'a', "{sv}") > 0) {
+            std::map<std::string, std::string> entry;
+            while (sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+                sd_bus_message_read(reply, "s", &key);
+                readSecretValue(reply, key, entry);
+                sd_bus_message_exit_container(reply);
+            }
+            sd_bus_message_exit_container(reply);
+            for (const auto& [entryKey, entryValue] : entry) {
+                if (entryKey != "public-key") {
+                    out[name + "/" + entry["public-key"] + "/" + entryKey] = entryValue;
+                }
+            }
+        }
+        sd_bus_message_exit_container(reply);
+        sd_bus_message_exit_container(reply);
+    } else {
+        out[name + ":" + signature] = "";
+        sd_bus_message_skip(reply, "v");
+    }
+}
+
+SecretsReply readSecretsReply(sd_bus_message* reply) {
+    SecretsReply read;
+    if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+        read.error = error->name != nullptr ? error->name : "?";
+        return read;
+    }
+    const char* setting = nullptr;
+    const char* key = nullptr;
+    sd_bus_message_enter_container(reply, 'a', "{sa{sv}}");
+    while (sd_bus_message_enter_container(reply, 'e', "sa{sv}") > 0) {
+        sd_bus_message_read(reply, "s", &setting);
+        auto& values = read.values[setting];
+        sd_bus_message_enter_container(reply, 'a', "{sv}");
+        while (sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+            sd_bus_message_read(reply, "s", &key);
+            readSecretValue(reply, key, values);
+            sd_bus_message_exit_container(reply);
+        }
+        sd_bus_message_exit_container(reply);
+        sd_bus_message_exit_container(reply);
+    }
+    return read;
+}
+
 }  // namespace
 
 FakeNetworkManager::FakeNetworkManager(const std::string& address, bool takingTheName)
@@ -252,6 +367,64 @@ FakeNetworkManager::Record FakeNetworkManager::record() {
     return copy;
 }
 
+bool FakeNetworkManager::awaitAgentCalls(std::size_t count) {
+    std::unique_lock lock(agentMutex_);
+    return agentCalled_.wait_for(lock, std::chrono::seconds(5),
+                                 [&] { return agentCalls_ >= count; });
+}
+
+std::future<SecretsReply> FakeNetworkManager::askSecrets(const SecretsCall& call) {
+    auto promise = std::make_shared<std::promise<SecretsReply>>();
+    auto future = promise->get_future();
+    perform([&] {
+        const std::string agent =
+            record_.registrations.empty() ? std::string() : record_.registrations.back().caller;
+        const Message message(newSecretsCall(bus_, agent, call));
+        auto* waiting = new std::shared_ptr<std::promise<SecretsReply>>(promise);
+        sd_bus_slot* slot = nullptr;
+        if (!message ||
+            sd_bus_call_async(
+                bus_, &slot, message.get(),
+                [](sd_bus_message* reply, void* userdata, sd_bus_error*) {
+                    auto* told =
+                        static_cast<std::shared_ptr<std::promise<SecretsReply>>*>(userdata);
+                    (*told)->set_value(readSecretsReply(reply));
+                    return 0;
+                },
+                waiting, 30'000'000) < 0) {
+            delete waiting;
+            promise->set_value({"not sent", {}});
+            return;
+        }
+        sd_bus_slot_set_destroy_callback(slot, [](void* userdata) {
+            delete static_cast<std::shared_ptr<std::promise<SecretsReply>>*>(userdata);
+        });
+        sd_bus_slot_set_floating(slot, 1);
+        sd_bus_slot_unref(slot);
+    });
+    return future;
+}
+
+SecretsReply FakeNetworkManager::cancelSecrets(const std::string& path,
+                                               const std::string& setting) {
+    std::promise<SecretsReply> promise;
+    auto future = promise.get_future();
+    perform([&] {
+        const std::string agent =
+            record_.registrations.empty() ? std::string() : record_.registrations.back().caller;
+        sd_bus_call_method_async(
+            bus_, nullptr, agent.c_str(), secretAgentPath, secretAgentInterface, "CancelGetSecrets",
+            [](sd_bus_message* reply, void* userdata, sd_bus_error*) {
+                static_cast<std::promise<SecretsReply>*>(userdata)->set_value(
+                    readSecretsReply(reply));
+                return 0;
+            },
+            &promise, "os", path.c_str(), setting.c_str());
+    });
+    future.wait();
+    return future.get();
+}
+
 int FakeNetworkManager::onMessage(sd_bus_message* message, void* userdata, sd_bus_error*) {
     std::uint8_t type = 0;
     if (sd_bus_message_get_type(message, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL) {
@@ -281,6 +454,30 @@ int FakeNetworkManager::answer(sd_bus_message* call) {
         }
     }
 
+    if (sd_bus_message_is_method_call(call, agentManagerInterface, "RegisterWithCapabilities") >
+        0) {
+        const char* identifier = nullptr;
+        std::uint32_t capabilities = 0;
+        if (sd_bus_message_read(call, "su", &identifier, &capabilities) < 0) return -EINVAL;
+        record_.registrations.push_back({record_.caller, identifier, capabilities});
+        const int r = sd_bus_reply_method_return(call, "");
+        {
+            const std::lock_guard lock(agentMutex_);
+            ++agentCalls_;
+        }
+        agentCalled_.notify_all();
+        return r;
+    }
+    if (sd_bus_message_is_method_call(call, agentManagerInterface, "Unregister") > 0) {
+        ++record_.unregistrations;
+        const int r = sd_bus_reply_method_return(call, "");
+        {
+            const std::lock_guard lock(agentMutex_);
+            ++agentCalls_;
+        }
+        agentCalled_.notify_all();
+        return r;
+    }
     if (sd_bus_message_is_method_call(call, settingsInterface, "ListConnections") > 0) {
         sd_bus_message* raw = nullptr;
         sd_bus_message_new_method_return(call, &raw);
@@ -502,6 +699,24 @@ bool ForeignSender::sendStateChanged(const std::string& destination, const std::
     sd_bus_error_free(&error);
     sd_bus_message_unref(reply);
     return r >= 0;
+}
+
+SecretsReply ForeignSender::askSecrets(const std::string& destination, const SecretsCall& call) {
+    if (bus_ == nullptr) return {"not connected", {}};
+    const Message message(newSecretsCall(bus_, destination, call));
+    if (!message) return {"not made", {}};
+    sd_bus_error error{};
+    sd_bus_message* raw = nullptr;
+    const int r = sd_bus_call(bus_, message.get(), 5'000'000, &error, &raw);
+    SecretsReply reply;
+    if (r < 0) {
+        reply.error = error.name != nullptr ? error.name : "?";
+    } else {
+        reply = readSecretsReply(raw);
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(raw);
+    return reply;
 }
 
 }  // namespace keelbar::testing

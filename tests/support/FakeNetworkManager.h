@@ -2,11 +2,13 @@
 // A NetworkManager played on a private bus with sd-bus, on a thread of its own: it owns
 // NetworkManager's name, answers the few calls the back end makes (profiles and their
 // settings, active connections and their properties, IPv4 addresses, activation and
-// deactivation), emits the signals NetworkManager emits, fails the calls it is told to fail,
-// and records what it was asked.
+// deactivation, secret agents' registrations), emits the signals NetworkManager emits, fails
+// the calls it is told to fail, records what it was asked, and asks the registered secret
+// agent for secrets as NetworkManager does.
 
 #include <systemd/sd-bus.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -18,6 +20,27 @@
 #include <vector>
 
 namespace keelbar::testing {
+
+// A GetSecrets call as NetworkManager makes it, for a VPN profile or a WireGuard one.
+struct SecretsCall {
+    std::string uuid;
+    std::string name;
+    std::string setting = "vpn";
+    std::string path = "/org/freedesktop/NetworkManager/Settings/1";
+    // The "vpn" setting's plugin and data, or WireGuard's private key's flags.
+    std::string plugin = "org.freedesktop.NetworkManager.openvpn";
+    std::map<std::string, std::string> vpnData;
+    std::uint32_t privateKeyFlags = 0;
+    std::vector<std::string> hints;
+    std::uint32_t flags = 0;
+};
+// The agent's reply: the D-Bus error's name, or empty and the values, by setting, each by
+// its key; a dictionary's entries are named "key/entry" (the VPN's "secrets/password"), a
+// list's "key/public-key/entry" (WireGuard's "peers/<key>/preshared-key").
+struct SecretsReply {
+    std::string error;
+    std::map<std::string, std::map<std::string, std::string>> values;
+};
 
 class FakeNetworkManager {
   public:
@@ -53,6 +76,16 @@ class FakeNetworkManager {
         std::vector<std::string> activeCreated;
         // The unique name of the last caller.
         std::string caller;
+        // The secret agents' registrations: who, under which identifier, with which
+        // capabilities; and how many left.
+        struct Registration {
+            std::string caller;
+            std::string identifier;
+            std::uint32_t capabilities;
+            bool operator==(const Registration&) const = default;
+        };
+        std::vector<Registration> registrations;
+        int unregistrations = 0;
     };
 
     // Takes NetworkManager's name at once unless told to wait for takeName(), as one that
@@ -93,6 +126,13 @@ class FakeNetworkManager {
     void releaseName();
     void takeName();
     Record record();
+    // Waits until this many agents registered and unregistered in all, up to five seconds;
+    // whether they did.
+    bool awaitAgentCalls(std::size_t count);
+    // Calls the last registered agent's GetSecrets; the future holds its reply.
+    std::future<SecretsReply> askSecrets(const SecretsCall& call);
+    // Calls the agent's CancelGetSecrets and returns its reply.
+    SecretsReply cancelSecrets(const std::string& path, const std::string& setting);
 
   private:
     struct StoredProfile {
@@ -145,11 +185,14 @@ class FakeNetworkManager {
     std::vector<std::pair<sd_bus_message*, std::string>> heldActivations_;
     int nextNumber_ = 1;
     Record record_;
+    std::mutex agentMutex_;
+    std::condition_variable agentCalled_;
+    std::size_t agentCalls_ = 0;
 
     std::thread thread_;
 };
 
-// Another client of the bus that sends NetworkManager's signals under its own name.
+// Another client of the bus that sends NetworkManager's signals and calls under its own name.
 class ForeignSender {
   public:
     explicit ForeignSender(const std::string& address);
@@ -161,6 +204,9 @@ class ForeignSender {
     // returns once the bus daemon has passed it on.
     bool sendStateChanged(const std::string& destination, const std::string& path,
                           std::uint32_t state, std::uint32_t reason);
+
+    // Calls GetSecrets of the agent at `destination` as though it were NetworkManager.
+    SecretsReply askSecrets(const std::string& destination, const SecretsCall& call);
 
   private:
     sd_bus* bus_ = nullptr;

@@ -118,7 +118,7 @@ int appendSecrets(sd_bus_message* reply, const std::string& setting, const Secre
                 return r;
             }
         }
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             if ((r = sd_bus_message_close_container(reply)) < 0) return r;
         }
     } else {
@@ -223,7 +223,7 @@ void NMSecretAgent::ownerAppeared(const std::string& owner) {
         [](sd_bus_message* reply, void* userdata, sd_bus_error*) {
             auto* agent = static_cast<NMSecretAgent*>(userdata);
             const sd_bus_error* error = sd_bus_message_get_error(reply);
-            agent->registered_ = error == nullptr;
+            if (error != nullptr) agent->registered_ = false;
             agent->log_.note(DebugTopic::networkManager, [&] {
                 return error == nullptr
                            ? std::string("secret agent registered")
@@ -233,6 +233,9 @@ void NMSecretAgent::ownerAppeared(const std::string& owner) {
             return 0;
         },
         this, "su", settings_.identifier.c_str(), 0u);
+    // Counted as registered once asked: an agent that leaves before NetworkManager answered
+    // still says so.
+    registered_ = r >= 0;
     if (r < 0) {
         log_.note(DebugTopic::networkManager,
                   [&] { return "secret agent not registered: " + std::string(std::strerror(-r)); });
@@ -278,10 +281,7 @@ int NMSecretAgent::onMessage(sd_bus_message* message, void* userdata, sd_bus_err
 }
 
 int NMSecretAgent::handle(sd_bus_message* message) {
-    if (sd_bus_message_get_type(message, nullptr) < 0 ||
-        sd_bus_message_is_method_call(message, nullptr, nullptr) <= 0) {
-        return 0;
-    }
+    if (sd_bus_message_is_method_call(message, nullptr, nullptr) <= 0) return 0;
     const char* interface = sd_bus_message_get_interface(message);
     if (interface == nullptr || std::strcmp(interface, secretAgentInterface) != 0) return 0;
     // Only NetworkManager may ask for secrets or cancel a request: anyone on the system bus
@@ -429,6 +429,15 @@ void NMSecretAgent::answered(std::vector<NMSecretAnswer> answers) {
         if (r >= 0) r = sd_bus_send(bus_, reply, nullptr);
         if (reply != nullptr) sd_bus_message_unref(reply);
         wipe(*answer.values);
+        if (r < 0) {
+            log_.note(DebugTopic::networkManager, [&] {
+                return "the answer for " + open.profileName +
+                       " could not be sent: " + std::strerror(-r);
+            });
+            fail(answer.id, "org.freedesktop.NetworkManager.SecretAgent.InternalError",
+                 "The answer could not be sent", false);
+            continue;
+        }
         sd_bus_message_unref(open.call);
         open_.erase(found);
     }

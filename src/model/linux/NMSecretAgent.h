@@ -85,6 +85,7 @@ class NMSecretAgent {
     std::uint64_t lastID_ = 0;
     std::map<std::uint64_t, Open> open_;
     std::set<std::string> startedHere_;
+    // Registration was asked of the current owner and not refused.
     bool registered_ = false;
 };
 
