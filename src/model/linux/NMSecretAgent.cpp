@@ -261,11 +261,17 @@ void NMSecretAgent::unregister() {
         return;
     }
     sd_bus_message_set_expect_reply(raw, 0);
-    sd_bus_send(bus_, raw, nullptr);
+    const int sent = sd_bus_send(bus_, raw, nullptr);
     sd_bus_message_unref(raw);
-    // Writes only to the bus daemon, which reads whatever NetworkManager does.
-    sd_bus_flush(bus_);
     registered_ = false;
+    if (sent < 0) return;
+    // A message sent just before the connection closes may be dropped with it. The bus
+    // daemon handles a client's messages in order and answers this one itself, so once it
+    // answered, it passed the Unregister on, whatever NetworkManager does meanwhile.
+    sd_bus_message* reply = nullptr;
+    sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus", "GetId", nullptr, &reply, "");
+    sd_bus_message_unref(reply);
 }
 
 void NMSecretAgent::started(const std::string& uuid) {
