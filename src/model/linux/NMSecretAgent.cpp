@@ -317,6 +317,9 @@ int NMSecretAgent::handle(sd_bus_message* message) {
 }
 
 int NMSecretAgent::getSecrets(sd_bus_message* message) {
+    // NetworkManager includes the profile's saved secrets for an agent that may modify it:
+    // the call is erased when it is freed.
+    sd_bus_message_sensitive(message);
     NMSecretCall call;
     const char* path = nullptr;
     const char* setting = nullptr;
