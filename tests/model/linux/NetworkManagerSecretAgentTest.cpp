@@ -16,6 +16,7 @@
 #include "model/linux/NMNames.h"
 #include "model/linux/NMSecretRequest.h"
 #include "model/linux/NetworkManagerBackend.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
 #include "tests/support/FakeThreadedEventLoop.h"
@@ -239,6 +240,18 @@ TEST_F(NetworkManagerSecretAgentTest, WhatIsNotForUsIsPassedOnAtOnce) {
         EXPECT_EQ(replyOf(reply).error, NMNames::noSecretsError) << flags;
     }
     EXPECT_EQ(loop.posted(), 0u);
+}
+
+TEST_F(NetworkManagerSecretAgentTest, AnAutomaticRequestIsAnsweredForAProfileStartedHere) {
+    nm->addProfile({office, "Office", "vpn", "org.freedesktop.NetworkManager.openvpn"});
+    startRegistered();
+    ASSERT_TRUE(backend->start(office).accepted());
+    ASSERT_TRUE(testing::eventually(*backend, [&] { return !nm->record().activated.empty(); }));
+    auto reply = nm->askSecrets(officeCall(allowInteraction));
+    ASSERT_TRUE(runLoopAfter(1));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    prompt.asked[0].answer(SecretValues{{"password", secret}});
+    EXPECT_EQ(replyOf(reply).error, "");
 }
 
 }  // namespace
