@@ -154,7 +154,9 @@ void TerminalSecretPrompt::ask(const SecretRequest& request,
         answer(std::nullopt);
         return;
     }
-    if (!request.message.empty()) writeAll(terminal_, request.message + "\n");
+    if (!request.message.empty()) {
+        writeAll(terminal_, terminalSafe(request.message, true) + "\n");
+    }
     SecretValues values;
     for (const auto& field : request.fields) {
         std::string& value = values[field.key];
@@ -176,7 +178,7 @@ bool TerminalSecretPrompt::askField(const SecretField& field, const std::string&
     {
         const NotedSignals noted;
         const TerminalMode mode(terminal_, field.masked);
-        writeAll(terminal_, terminalQuestion(field, profileName, translator_));
+        writeAll(terminal_, terminalSafe(terminalQuestion(field, profileName, translator_), false));
         end = readLine(terminal_, value);
         // Where the Return key did not end the line, the next output starts on a line of its own.
         if (end != LineEnd::line) writeAll(terminal_, "\n");
