@@ -19,11 +19,11 @@ namespace {
 // The longest answer kept; what is typed past it is dropped.
 constexpr std::size_t longestAnswer = 4096;
 
-// The signals that end a command from its terminal or its session, which the terminal must be
-// restored before.
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end or stop a command from its terminal or its session, which the terminal
+// must be restored before.
+constexpr std::array<int, 5> notedSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
-// The ending signal that arrived while a question waited, 0 while none did.
+// The signal that arrived while a question waited, 0 while none did.
 volatile std::sig_atomic_t caughtSignal = 0;
 
 extern "C" void noteSignal(int signal) {
@@ -45,8 +45,8 @@ void writeAll(int descriptor, const std::string& text) {
     }
 }
 
-// While it lives, the ending signals are only noted, so that a read they interrupt returns
-// and the terminal can be restored; then they are delivered as they would have been.
+// While it lives, the ending and stopping signals are only noted, so that a read they interrupt
+// returns and the terminal can be restored; then they are delivered as they would have been.
 class NotedSignals {
   public:
     NotedSignals() {
@@ -55,22 +55,22 @@ class NotedSignals {
         noting.sa_handler = noteSignal;
         sigemptyset(&noting.sa_mask);
         // No SA_RESTART: the read returns with EINTR.
-        for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-            sigaction(endingSignals[i], nullptr, &previous_[i]);
+        for (std::size_t i = 0; i < notedSignals.size(); ++i) {
+            sigaction(notedSignals[i], nullptr, &previous_[i]);
             // A signal ignored stays ignored.
-            if (previous_[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &noting, nullptr);
+            if (previous_[i].sa_handler != SIG_IGN) sigaction(notedSignals[i], &noting, nullptr);
         }
     }
     ~NotedSignals() {
-        for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-            sigaction(endingSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < notedSignals.size(); ++i) {
+            sigaction(notedSignals[i], &previous_[i], nullptr);
         }
     }
     NotedSignals(const NotedSignals&) = delete;
     NotedSignals& operator=(const NotedSignals&) = delete;
 
   private:
-    std::array<struct sigaction, endingSignals.size()> previous_{};
+    std::array<struct sigaction, notedSignals.size()> previous_{};
 };
 
 // Turns the terminal's echo off while it lives, when `masked`; restores what it found.
@@ -173,22 +173,33 @@ void TerminalSecretPrompt::ask(const SecretRequest& request,
 bool TerminalSecretPrompt::askField(const SecretField& field, const std::string& profileName,
                                     std::string& value) {
     value.reserve(longestAnswer);
-    int caught = 0;
-    LineEnd end = LineEnd::endOfInput;
-    {
-        const NotedSignals noted;
-        const TerminalMode mode(terminal_, field.masked);
-        writeAll(terminal_, terminalSafe(terminalQuestion(field, profileName, translator_), false));
-        end = readLine(terminal_, value);
-        // Where the Return key did not end the line, the next output starts on a line of its own.
-        if (end != LineEnd::line) writeAll(terminal_, "\n");
-        caught = caughtSignal;
+    for (;;) {
+        int caught = 0;
+        LineEnd end = LineEnd::endOfInput;
+        {
+            const NotedSignals noted;
+            const TerminalMode mode(terminal_, field.masked);
+            writeAll(terminal_,
+                     terminalSafe(terminalQuestion(field, profileName, translator_), false));
+            end = readLine(terminal_, value);
+            // Where the Return key did not end the line, what follows starts on a line of its
+            // own.
+            if (end != LineEnd::line) writeAll(terminal_, "\n");
+            caught = caughtSignal;
+        }
+        // The terminal is as it was: the signal now does what it would have done.
+        if (caught == SIGTSTP) {
+            // Stopped with the terminal echoing (Ctrl+Z); once continued, asked again.
+            raise(caught);
+            if (end == LineEnd::line) return true;
+            wipe(value);
+            continue;
+        }
+        if (end == LineEnd::line && caught == 0) return true;
+        wipe(value);
+        if (caught != 0) raise(caught);
+        return false;
     }
-    if (end == LineEnd::line && caught == 0) return true;
-    wipe(value);
-    // The terminal is as it was: the signal now does what it would have done.
-    if (caught != 0) raise(caught);
-    return false;
 }
 
 }  // namespace keelbar

@@ -2,8 +2,9 @@
 // Asks a command's user for a VPN's secrets on the controlling terminal: one question a field,
 // what is typed into a masked field not echoed. A command has no event loop, so `ask` reads
 // the answers before it returns and calls `answer` from within it; a read that Ctrl+C, Ctrl+D
-// or a hang-up ends. Without a terminal nobody is asked: the answer is none at once, and the
-// profile is kept so that the command can say where the password can be given.
+// or a hang-up ends, and that Ctrl+Z stops with the terminal restored. Without a terminal nobody is
+// asked: the answer is none at once, and the profile is kept so that the command can say where the
+// password can be given.
 
 #include <cstdint>
 #include <functional>

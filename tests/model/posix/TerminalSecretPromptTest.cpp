@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -48,11 +49,11 @@ class PseudoTerminal {
         tcgetattr(terminal_, &mode);
         return (mode.c_lflag & ECHO) != 0;
     }
-    // Reads what the terminal showed until it holds `text`; false when it does not within
-    // 10 s (a bound against a hang, not a measure).
-    bool readUntil(const std::string& text) {
+    // Reads what the terminal showed until it holds `text` from `from` on; false when it does
+    // not within 10 s (a bound against a hang, not a measure).
+    bool readUntil(const std::string& text, std::size_t from = 0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (shown.find(text) == std::string::npos) {
+        while (shown.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end) return false;
             pollfd ready{typist_, POLLIN, 0};
             if (poll(&ready, 1, 100) <= 0) continue;
@@ -194,6 +195,55 @@ TEST(TerminalSecretPrompt, InterruptRestoresTheTerminalAndEndsTheCommand) {
     EXPECT_FALSE(echoedWhileAsked);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(pty.echoes());
+}
+
+// Ctrl+Z while a password is typed stops the command with the terminal echoing, as its shell
+// expects it; continued, the command asks again and takes what is typed then.
+TEST(TerminalSecretPrompt, StopRestoresTheTerminalAndAsksAgainOnceContinued) {
+    PseudoTerminal pty;
+    if (!pty.opened()) GTEST_SKIP() << "no pseudo-terminal";
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        // A shell with job control: a session on the pseudo-terminal, the command in a process
+        // group of its own in the foreground, so that Ctrl+Z stops it.
+        setsid();
+        if (ioctl(pty.terminal(), TIOCSCTTY, 0) != 0) _exit(10);
+        int go[2];
+        if (pipe(go) != 0) _exit(11);
+        const pid_t command = fork();
+        if (command == 0) {
+            setpgid(0, 0);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 1) _exit(12);
+            TerminalSecretPrompt prompt(pty.terminalForPrompt(), english);
+            std::optional<SecretValues> given;
+            prompt.ask(officeRequest({passwordField()}), [&](auto values) { given = values; });
+            _exit(given && *given == SecretValues{{"password", "after the stop"}} ? 0 : 13);
+        }
+        setpgid(command, command);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(pty.terminal(), command);
+        if (::write(go[1], "x", 1) != 1) _exit(14);
+        int status = 0;
+        waitpid(command, &status, WUNTRACED);
+        if (!WIFSTOPPED(status)) _exit(15);
+        if (!pty.echoes()) _exit(16);
+        kill(command, SIGCONT);
+        waitpid(command, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 17);
+    }
+    const bool asked = pty.readUntil("Password for");
+    if (asked) pty.type("half typed\x1a");
+    const bool askedAgain =
+        asked && pty.readUntil("Password for", pty.shown.find("Password for") + 1);
+    if (askedAgain) pty.type("after the stop\n");
+    int status = 0;
+    waitpid(shell, &status, 0);
+    EXPECT_TRUE(askedAgain) << pty.shown;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(pty.echoes());
 }
 
