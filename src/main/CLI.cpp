@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/SecretPromptTexts.h"
 #include "model/VPNManager.h"
 
 namespace keelbar::CLI {
@@ -168,7 +169,7 @@ bool isCommand(std::string_view word) {
 
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
         SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
-        DebugLog& log) {
+        DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked) {
     VPNManager manager(context);
     if (command == "--list") {
         manager.refresh();
@@ -272,6 +273,10 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     }
     writeListing(manager, out);
     if (targetHolds(*service, on)) return succeeded;
+    if (const auto profile = secretsNotAsked ? secretsNotAsked() : std::nullopt) {
+        err << secretsNotAskedText(*profile, translator) << '\n';
+        return failed;
+    }
     err << whyNot(manager, *service, on, sawUnderWay, timedOut, calledOff, translator) << '\n';
     return failed;
 }

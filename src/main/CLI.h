@@ -3,6 +3,8 @@
 // words pick and waits for the outcome. Ends with status 0, 1, 2 or 3.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,9 +39,10 @@ bool isCommand(std::string_view word);
 // "--disconnect". Writes the listing to `out`, and to `err` the no-match message or one line
 // naming what failed, in the language of `translator`; the listing stays in English, for the
 // scripts that parse it. Switching decisions are taken holding `lock`; `log` hears the waits
-// and what ended them.
+// and what ended them. `secretsNotAsked` names a profile whose password nobody here could be
+// asked for (no terminal): a failed switch then says where the password can be given.
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
         SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
-        DebugLog& log);
+        DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked = {});
 
 }  // namespace keelbar::CLI

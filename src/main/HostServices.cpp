@@ -59,7 +59,8 @@ std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& exec
         (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal());
 }
 
-HostServices::HostServices(Mode mode, DebugLog& log)
+HostServices::HostServices(Mode mode, DebugLog& log,
+                           [[maybe_unused]] std::optional<SecretAsking> asking)
     : paths_(currentHostPaths()),
       translator_(makeHostTranslator(paths_.executable)),
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
@@ -86,8 +87,11 @@ HostServices::HostServices(Mode mode, DebugLog& log)
             auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
                                                            paths_.connectTimes());
             options.synchronous = commandLine;
-            // No prompt yet: no secret agent is registered.
-            options.agentIdentifier = std::string(ProgramIdentity::applicationId());
+            if (asking) {
+                options.prompt = &asking->prompt;
+                options.post = std::move(asking->post);
+                options.agentIdentifier = std::string(ProgramIdentity::applicationId());
+            }
             backend_ =
                 std::make_unique<NetworkManagerBackend>(std::move(options), *translator_, log);
 #endif

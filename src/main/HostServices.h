@@ -6,7 +6,9 @@
 // tray module's.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "install/MoverSystem.h"
 #include "main/BackendChoice.h"
@@ -14,6 +16,7 @@
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
 #include "model/DebugLog.h"
+#include "model/SecretPrompt.h"
 #include "model/ServiceContext.h"
 #include "model/ToolRunner.h"
 #include "model/Translator.h"
@@ -35,8 +38,16 @@ class HostServices {
         menuBar,
     };
 
-    // `log` hears what the back end did and why, for maintainers.
-    HostServices(Mode mode, DebugLog& log);
+    // Who asks the person for what a VPN needs at connect time, and through what work is run
+    // where it may ask (the tray's main loop; at once for a command).
+    struct SecretAsking {
+        SecretPrompt& prompt;
+        std::function<void(std::function<void()>)> post;
+    };
+
+    // `log` hears what the back end did and why, for maintainers. With `asking`, the
+    // NetworkManager back end registers a secret agent that asks through it.
+    HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking> asking = std::nullopt);
     ~HostServices();
     HostServices(const HostServices&) = delete;
     HostServices& operator=(const HostServices&) = delete;

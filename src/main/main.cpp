@@ -2,9 +2,13 @@
 // --version answer at once, and any other start runs the menu-bar application when there is
 // a display for it.
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "main/linux/DisplayProbe.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
+#include "model/posix/TerminalSecretPrompt.h"
 
 namespace {
 
@@ -30,14 +35,28 @@ int writeOut(const std::string& text, const keelbar::Translator& translator) {
     return keelbar::CLI::succeeded;
 }
 
-int runCommand(int argc, char** argv) {
+int runCommand(int argc, char** argv, const keelbar::Translator& translator) {
     // Interrupting a command also ends the tool it is running.
     keelbar::Subprocess::forwardTerminationSignals();
     keelbar::StderrDebugLog log(std::getenv("KEELBAR_DEBUG"));
-    keelbar::HostServices host(keelbar::HostServices::Mode::commandLine, log);
+    // A switch on may need a password: asked on the terminal, or, without one, left to the
+    // tray's dialog. Other commands ask nothing and register no agent.
+    const std::string_view command = argv[1];
+    const bool switchesOn = command == "--connect" || command == "--toggle";
+    std::optional<keelbar::TerminalSecretPrompt> secrets;
+    std::optional<keelbar::HostServices::SecretAsking> asking;
+    if (switchesOn) {
+        secrets.emplace(keelbar::openPromptTerminal(STDIN_FILENO), translator);
+        asking.emplace(keelbar::HostServices::SecretAsking{
+            *secrets, [](std::function<void()> work) { work(); }});
+    }
+    keelbar::HostServices host(keelbar::HostServices::Mode::commandLine, log, std::move(asking));
     const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const auto notAsked = [&secrets] {
+        return secrets ? secrets->notAsked() : std::optional<std::string>();
+    };
     const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
-                                         host.translator(), std::cout, std::cerr, log);
+                                         host.translator(), std::cout, std::cerr, log, notAsked);
     if (!std::cout.flush()) {
         std::cerr << host.translator().translate(
                          "keelbar: could not write the listing to standard output")
@@ -55,7 +74,7 @@ int main(int argc, char** argv) {
     const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable);
     switch (keelbar::startupRequest(argc >= 2 ? argv[1] : nullptr)) {
         case keelbar::StartupRequest::command:
-            return runCommand(argc, argv);
+            return runCommand(argc, argv, *translator);
         case keelbar::StartupRequest::help:
             return writeOut(keelbar::Usage::helpText(*translator), *translator);
         case keelbar::StartupRequest::version:

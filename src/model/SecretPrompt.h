@@ -57,6 +57,9 @@ class SecretPrompt {
                      std::function<void(std::optional<SecretValues>)> answer) = 0;
     // The request is no longer wanted: its question closes, and its answer is never called.
     virtual void cancel(std::uint64_t id) = 0;
+    // Whether anybody can be asked here: not by a command without a terminal. Requests are
+    // then left to other agents (the tray's), and `ask` only notes that one came.
+    virtual bool asks() const = 0;
 };
 
 }  // namespace keelbar

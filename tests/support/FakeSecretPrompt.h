@@ -23,10 +23,14 @@ class FakeSecretPrompt : public SecretPrompt {
         if (replaced != open_.end()) answerOpen(replaced->request.id, std::nullopt);
         open_.push_back({request, std::move(answer)});
     }
+    bool asks() const override { return asking; }
     void cancel(std::uint64_t id) override {
         cancelled.push_back(id);
         std::erase_if(open_, [&](const Open& open) { return open.request.id == id; });
     }
+
+    // Whether it says that somebody can be asked.
+    bool asking = true;
 
     // Answers the open request `id` as the person would; false when it is not open.
     bool answerOpen(std::uint64_t id, std::optional<SecretValues> values) {

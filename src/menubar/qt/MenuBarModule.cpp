@@ -23,6 +23,7 @@
 #include "menubar/qt/QtDialogs.h"
 #include "menubar/qt/QtNetworkChangeSource.h"
 #include "menubar/qt/QtProgramLauncher.h"
+#include "menubar/qt/QtSecretPrompt.h"
 #include "menubar/qt/QtSettings.h"
 #include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
@@ -84,7 +85,12 @@ int runMenuBarApplication(int argc, char** argv) {
     // self-installation's desktop goes before the host's system, since it waits for a
     // background eject that still uses that system.
     QtDebugLog log(std::getenv("KEELBAR_DEBUG"));
-    HostServices host(HostServices::Mode::menuBar, log);
+    // VPNs that ask for a password at connect time ask in the tray's dialog.
+    QtSecretPrompt secrets(*startTexts);
+    HostServices host(HostServices::Mode::menuBar, log,
+                      HostServices::SecretAsking{secrets, [&loop](std::function<void()> work) {
+                                                     loop.post(std::move(work));
+                                                 }});
     QtNetworkChangeSource changes;
     // The tray waits for the switch lock as long as a command would for its outcome.
     ThreadedSwitchLock switchLock(host.switchLock(), loop, host.clock(), Seconds(60), log);

@@ -32,6 +32,7 @@ class QtSecretPrompt : public SecretPrompt {
     void ask(const SecretRequest& request,
              std::function<void(std::optional<SecretValues>)> answer) override;
     void cancel(std::uint64_t id) override;
+    bool asks() const override { return true; }
 
   private:
     struct Open {

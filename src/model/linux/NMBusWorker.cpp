@@ -101,7 +101,7 @@ NMBusWorker::NMBusWorker(Settings settings, NMSharedCache& cache, NMWorkerInbox&
       translator_(translator),
       log_(log) {
     if (!settings_.connectTimes.empty()) connectTimes_.emplace(settings_.connectTimes);
-    if (settings_.agent.prompt != nullptr && settings_.agent.loop != nullptr) {
+    if (settings_.agent.prompt != nullptr && settings_.agent.post) {
         agent_ = std::make_unique<NMSecretAgent>(settings_.agent, inbox_, translator_, log_);
     }
     thread_ = std::thread([this] { run(); });

@@ -348,6 +348,16 @@ int NMSecretAgent::getSecrets(sd_bus_message* message) {
     }
     SecretRequest& request = *reading.request;
     request.id = ++lastID_;
+    if (!settings_.prompt->asks()) {
+        // A command without a terminal: another agent (the tray's) may ask; the prompt only
+        // notes that the profile needed something, for the command's message.
+        log_.note(DebugTopic::networkManager, [&] {
+            return "secrets for " + request.profileName + " left to other agents: nobody to ask";
+        });
+        settings_.post([prompt = settings_.prompt, request] { prompt->ask(request, [](auto) {}); });
+        sd_bus_reply_method_errorf(message, noSecretsError, "Nobody can be asked here");
+        return 1;
+    }
     // The prompt replaces an open request of the same profile; NetworkManager's call for it
     // is answered at once.
     for (auto it = open_.begin(); it != open_.end();) {
@@ -366,7 +376,7 @@ int NMSecretAgent::getSecrets(sd_bus_message* message) {
         }
         return "asking for " + keys + " of " + request.profileName + " (" + request.profileID + ")";
     });
-    settings_.loop->post([prompt = settings_.prompt, relay = relay_, request] {
+    settings_.post([prompt = settings_.prompt, relay = relay_, request] {
         if (!relay->open()) return;
         prompt->ask(request, [relay, id = request.id](std::optional<SecretValues> values) {
             relay->answer(id, std::move(values));
@@ -403,7 +413,7 @@ void NMSecretAgent::fail(std::uint64_t id, const char* name, const char* text, b
     sd_bus_message_unref(found->second.call);
     open_.erase(found);
     if (closePrompt) {
-        settings_.loop->post([prompt = settings_.prompt, id] { prompt->cancel(id); });
+        settings_.post([prompt = settings_.prompt, id] { prompt->cancel(id); });
     }
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
 #include "model/DebugLog.h"
-#include "model/EventLoop.h"
 #include "model/SecretPrompt.h"
 #include "model/Translator.h"
 #include "model/linux/NMWorkerInbox.h"
@@ -25,9 +25,10 @@ namespace keelbar {
 class NMSecretAgent {
   public:
     struct Settings {
-        // Asks the person, on `loop`; both outlive the agent.
+        // Asks the person through what `post` runs work on (the tray's main loop, or at once
+        // for a command, whose prompt reads its terminal); the prompt outlives the agent.
         SecretPrompt* prompt = nullptr;
-        EventLoop* loop = nullptr;
+        std::function<void(std::function<void()>)> post = {};
         // The name NetworkManager knows the agent by.
         std::string identifier = {};
     };

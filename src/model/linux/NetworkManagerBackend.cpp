@@ -40,7 +40,7 @@ NetworkManagerBackend::NetworkManagerBackend(Options options, const Translator& 
                               std::move(options.connectTimes),
                               options.synchronous ? Seconds{} : options.probeInterval,
                               options.probeTimeout,
-                              {options.prompt, options.loop,
+                              {options.prompt, options.post,
                                NMSecretRequest::agentIdentifier(options.agentIdentifier)}},
         cache_, inbox_, translator, log);
 }

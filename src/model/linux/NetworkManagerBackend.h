@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include <functional>
 #include "model/Clock.h"
 #include "model/DebugLog.h"
-#include "model/EventLoop.h"
 #include "model/SecretPrompt.h"
 #include "model/Translator.h"
 #include "model/VPNBackend.h"
@@ -58,11 +58,12 @@ class NetworkManagerBackend : public VPNBackend {
         // NetworkManager, so that it holds what NetworkManager said before it, and a switch
         // returns NetworkManager's answer. Both are bounded by the timeouts above.
         bool synchronous = false;
-        // Asks the person for what a VPN needs at connect time, on `loop`: with both, the
-        // back end registers a secret agent with NetworkManager under `agentIdentifier`
-        // (the application id). Both outlive the back end.
+        // Asks the person for what a VPN needs at connect time, through what `post` runs work
+        // on (the tray's main loop; a command's prompt at once, on the worker): with both, the
+        // back end registers a secret agent with NetworkManager under `agentIdentifier` (the
+        // application id). The prompt outlives the back end.
         SecretPrompt* prompt = nullptr;
-        EventLoop* loop = nullptr;
+        std::function<void(std::function<void()>)> post = {};
         std::string agentIdentifier = {};
     };
 

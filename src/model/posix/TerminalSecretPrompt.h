@@ -33,6 +33,7 @@ class TerminalSecretPrompt : public SecretPrompt {
              std::function<void(std::optional<SecretValues>)> answer) override;
     // Nothing is open between calls: a request is answered before `ask` returns.
     void cancel(std::uint64_t) override {}
+    bool asks() const override { return terminal_ >= 0; }
 
     // The name of the first profile whose secrets nobody could be asked for, for the command's
     // message (`secretsNotAskedText`); none while every request could be asked.

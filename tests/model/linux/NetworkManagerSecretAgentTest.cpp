@@ -51,8 +51,10 @@ class FakeSecretPrompt : public SecretPrompt {
         asked.push_back({request, std::move(answer)});
     }
     void cancel(std::uint64_t id) override { cancelled.push_back(id); }
+    bool asks() const override { return asking; }
 
     std::vector<Asked> asked;
+    bool asking = true;
     std::vector<std::uint64_t> cancelled;
 };
 
@@ -85,7 +87,7 @@ class NetworkManagerSecretAgentTest : public ::testing::Test {
             bus->address(), {}, Seconds(5), [] { return TimePoint{}; }};
         options.retryInterval = 100ms;
         options.prompt = withPrompt;
-        options.loop = &loop;
+        options.post = [this](std::function<void()> work) { loop.post(std::move(work)); };
         options.agentIdentifier = identifier;
         backend = std::make_unique<NetworkManagerBackend>(options, english, log);
         backend->read();
@@ -240,6 +242,18 @@ TEST_F(NetworkManagerSecretAgentTest, WhatIsNotForUsIsPassedOnAtOnce) {
         EXPECT_EQ(replyOf(reply).error, NMNames::noSecretsError) << flags;
     }
     EXPECT_EQ(loop.posted(), 0u);
+}
+
+TEST_F(NetworkManagerSecretAgentTest, WithNobodyToAskTheRequestGoesOnToOtherAgents) {
+    // A command without a terminal: NetworkManager asks the next agent, the tray's, and the
+    // prompt hears only that the profile needed something.
+    prompt.asking = false;
+    startRegistered();
+    auto reply = nm->askSecrets(officeCall());
+    EXPECT_EQ(replyOf(reply).error, NMNames::noSecretsError);
+    ASSERT_TRUE(runLoopAfter(1));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].request.profileName, "Office");
 }
 
 TEST_F(NetworkManagerSecretAgentTest, AnAutomaticRequestIsAnsweredForAProfileStartedHere) {
