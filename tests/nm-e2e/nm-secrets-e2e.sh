@@ -1,11 +1,12 @@
 #!/bin/bash
 # Runs a VPN that asks for a password at every connect on the real NetworkManager, in the
 # sandbox of nm-sandbox.sh with its password server ("$otp_name"): NetworkManager's own client
-# connects it without the password, with the right one and with a wrong one, and each ends as
-# NetworkManager reports it (its words in nmcli, the state and reason of the active connection
-# and of the VPN); then nothing of either password is in a process's arguments or environment
-# at any time, nor in any file of the sandbox, NetworkManager's private /run and /tmp among
-# them, nor left in the folder where the server's check is handed what a client sent.
+# connects it without the password, with the right one and with a wrong one, given in a file
+# and typed at its prompt on a terminal, and each ends as NetworkManager reports it (its words
+# in nmcli, the state and reason of the active connection and of the VPN); then nothing of
+# either password is in a process's arguments or environment at any time, nor in any file of
+# the sandbox, NetworkManager's private /run and /tmp among them, nor left in the folder where
+# the server's check is handed what a client sent.
 #
 # keelbar's own checks wait for its secret agent and run when KEELBAR_SECRET_E2E=1 is in the
 # environment: a connect whose standard input is no terminal fails at once saying that the VPN
@@ -97,20 +98,27 @@ no_tunnel() { [ -z "$(tunnel_addresses)" ]; }
 otp_tunnel() { [[ "$(tunnel_addresses)" =~ ^198\.18\.0\.[0-9]+\ $ ]]; }
 server_refusals() { grep -c "Auth Username/Password verification failed" "$T/otp.log"; }
 
-# --- nmcli: no password, the right one, a wrong one ----------------------------------------
-# The password is handed to nmcli through a pipe of the shell's own, in no file.
+# --- nmcli: no password, the right one, a wrong one; typed at its prompt -------------------
+# The password is handed to nmcli through a pipe of the shell's own, in no file, or typed on a
+# terminal of its own by pty-answer.py, which answers a second prompt with the end of input.
 nmcli_up() {
     local up=(in_client env LC_ALL=C nmcli connection up uuid "$otp_uuid")
+    local typed=(in_client env LC_ALL=C "$python" "$here/pty-answer.py" 30 nmcli --ask
+        connection up uuid "$otp_uuid")
     case $1 in
     none) "${up[@]}" ;;
     right) "${up[@]}" passwd-file <(printf 'vpn.secrets.password:%s\n' "$otp_password") ;;
     wrong) "${up[@]}" passwd-file <(printf 'vpn.secrets.password:%s\n' "$wrong_password") ;;
+    typed-right) printf '%s\n' "$otp_password" | "${typed[@]}" ;;
+    typed-wrong) printf '%s\n' "$wrong_password" | "${typed[@]}" ;;
     esac
 }
 # NetworkManager's states: active connection 2 activated, 4 deactivated; VPN 5 activated,
 # 6 failed. Reasons: 1 none, 6 the connect timed out, 9 no secrets were given. A wrong password
 # is not a failed login to NetworkManager: the OpenVPN plugin asks for the password again after
-# each refusal, nmcli gives the same one, and the connect times out.
+# each refusal, with its message "A password is required."; nmcli given a file answers with the
+# same one until the connect times out, and someone at its prompt who gives none fails it for
+# want of secrets.
 # What nmcli is given | in words | its status | what it says | active and VPN state, reason
 while IFS='|' read -r given what want_status want_words want_reported <&3; do
     before=$(states_lines)
@@ -127,20 +135,22 @@ while IFS='|' read -r given what want_status want_words want_reported <&3; do
         [ "$reported" != "$want_reported" ]; then
         fail "nmcli with $what: status $status after $took ms, NetworkManager" \
             "reported $reported, nmcli said: $said"
-    elif [ "$given" = right ] && ! otp_tunnel; then
-        fail "nmcli with the right password: tunnels $(tunnel_addresses)"
-    elif [ "$given" = wrong ] && [ "$refused" -eq 0 ]; then
-        fail "nmcli with a wrong password: the server refused no login"
+    elif [[ $given == *right ]] && ! otp_tunnel; then
+        fail "nmcli with $what: tunnels $(tunnel_addresses)"
+    elif [[ $given == *wrong ]] && [ "$refused" -eq 0 ]; then
+        fail "nmcli with $what: the server refused no login"
     else
         pass "nmcli with $what: status $status after $took ms, $reported" \
             "(server refusals $refused): $want_words"
     fi
-    [ "$given" = right ] && in_client nmcli connection down uuid "$otp_uuid" >/dev/null 2>&1
+    [[ $given == *right ]] && in_client nmcli connection down uuid "$otp_uuid" >/dev/null 2>&1
     wait_for 10 no_tunnel || fail "the tunnel stayed up after nmcli with $what"
 done 3<<EOF
 none|no password|4|Error: Connection activation failed: No valid secrets|active 4 9, vpn 6 9
 right|the right password|0|Connection successfully activated|active 2 1, vpn 5 1
 wrong|a wrong password|4|Error: Connection activation failed: The connection attempt timed out|active 4 6, vpn 6 6
+typed-right|the right password typed|0|Connection successfully activated|active 2 1, vpn 5 1
+typed-wrong|a wrong password typed, then none|1|A password is required.|active 4 9, vpn 6 9
 EOF
 
 # --- keelbar's prompt, once its secret agent is there --------------------------------------
