@@ -1,6 +1,7 @@
 # Sourced by the real-NetworkManager test and benchmark: builds the sandbox they run in.
 #
-#   server namespace: two OpenVPN servers on 192.0.2.1, ports 1194 and 1195
+#   server namespace: two OpenVPN servers on 192.0.2.1, ports 1194 and 1195 (and a third on
+#                     1196 that asks for a password, once add_password_vpn is called)
 #   client namespace: a private dbus-daemon and NetworkManager (in a private mount namespace
 #                     with / and /sys read-only and its own /run and /tmp), with two OpenVPN
 #                     profiles ("$office_name", "$home_name") and a base profile on the veth
@@ -53,6 +54,17 @@ thaw_nm() {
     frozen_nm=""
 }
 
+# Copies standard input with every word of $secrets (none unless a script sets them) written
+# as <secret>, matched in the shell so that no other program is given them.
+secrets=()
+hide_secrets() {
+    local line secret
+    while IFS= read -r line || [ -n "$line" ]; do
+        for secret in "${secrets[@]}"; do line=${line//"$secret"/<secret>}; done
+        printf '%s\n' "$line"
+    done
+}
+
 cleanup() {
     local status=$? pid i
     trap - EXIT INT TERM HUP
@@ -73,7 +85,7 @@ cleanup() {
         for log in "$T"/*.log; do
             [ -f "$log" ] || continue
             echo "---- last lines of $(basename "$log")"
-            tail -n 25 "$log"
+            tail -n 25 "$log" | hide_secrets
         done
     fi
     rm -rf "$T"
@@ -122,8 +134,9 @@ ip -n "$server" link add veth0 type veth peer name veth1 netns "$client" &&
     ip -n "$client" link set lo up || { echo "FAIL: could not join the namespaces"; exit 1; }
 
 # --- Two OpenVPN servers ---------------------------------------------------------------------
+# Starts the server $1 on port $2 for the subnet $3, with the configuration lines $4 added.
 start_server() {
-    local name=$1 port=$2 subnet=$3
+    local name=$1 port=$2 subnet=$3 more=${4:-}
     cat >"$T/$name.conf" <<EOF
 dev tun
 proto udp
@@ -137,6 +150,7 @@ key $T/pki/server.key
 dh none
 keepalive 2 10
 verb 3
+$more
 EOF
     ip netns exec "$server" openvpn --config "$T/$name.conf" >"$T/$name.log" 2>&1 &
     pids+=($!)
@@ -196,8 +210,10 @@ EOF
 
 office_name='Office "Main" [HQ]'
 home_name='Home: Zürich'
+# Writes the OpenVPN profile $2 with the UUID $3 for the server on port $4 into the file $1,
+# of the connection type $5 (tls unless given), with the lines $6 added to its plugin's data.
 vpn_profile() {
-    local file=$1 name=$2 uuid=$3 port=$4
+    local file=$1 name=$2 uuid=$3 port=$4 type=${5:-tls} more=${6:-}
     cat >"$T/nm/etc/system-connections/$file.nmconnection" <<EOF
 [connection]
 id=$name
@@ -207,13 +223,14 @@ autoconnect=false
 
 [vpn]
 service-type=org.freedesktop.NetworkManager.openvpn
-connection-type=tls
+connection-type=$type
 remote=192.0.2.1
 port=$port
 ca=/run/keelbar-test/pki/ca.crt
 cert=/run/keelbar-test/pki/client.crt
 key=/run/keelbar-test/pki/client.key
 cert-pass-flags=4
+$more
 
 [ipv4]
 method=auto
@@ -262,9 +279,10 @@ wait_for 30 has_default_route || { echo "FAIL: the base connection did not come 
 # Runs $keelbar's command line in the client namespace on NetworkManager, with state and
 # runtime folders of the sandbox's own.
 mkdir -p "$T/user/runtime" && chmod 700 "$T/user/runtime"
+kb_env=(env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state"
+    XDG_RUNTIME_DIR="$T/user/runtime")
 kb() {
-    in_client env KEELBAR_BACKEND=networkmanager XDG_STATE_HOME="$T/user/state" \
-        XDG_RUNTIME_DIR="$T/user/runtime" "$keelbar" "$@"
+    in_client "${kb_env[@]}" "$keelbar" "$@"
 }
 
 # Adds $1 more OpenVPN profiles, "Extra 1" and on, to the running NetworkManager.
@@ -274,6 +292,42 @@ add_vpn_profiles() {
         vpn_profile "extra$i" "Extra $i" "$(printf '00000000-0000-4000-8000-%012d' "$i")" 1194
     done
     chmod 600 "$T"/nm/etc/system-connections/*
+    in_client nmcli connection reload
+}
+
+# Adds "$otp_name", a profile that asks for a password at every connect (NetworkManager keeps
+# none), and its server on port 1196, which wants the client certificate and then exactly the
+# user $otp_user with the password $otp_password, made anew for each run. The password is in
+# no file: the profile leaves it to whoever is asked, the server's check knows only its
+# SHA-256, and the file in which OpenVPN hands the check what a client sent is written into a
+# folder of the server's own ($otp_server_tmp), which OpenVPN empties once the check answered.
+# NetworkManager gives a connect $otp_timeout seconds: a wrong password is asked for again
+# until then, and a connect that takes longer fails.
+otp_name="Office OTP"
+otp_timeout=8
+otp_uuid=9d3b6f1a-5c2e-4f80-a7d4-1e9c0b8a6f35
+otp_user=keelbar-tester
+add_password_vpn() {
+    local hash
+    otp_password=kb-$(openssl rand -hex 12) || return 1
+    hash=$(printf '%s' "$otp_password" | sha256sum | cut -d' ' -f1)
+    otp_server_tmp=$T/otp-server/tmp
+    mkdir -p "$otp_server_tmp" && chmod 700 "$T/otp-server" "$otp_server_tmp" || return 1
+    cat >"$T/otp-server/verify.sh" <<EOF
+#!/bin/sh
+# OpenVPN's check of a client's user and password, which it wrote to the file \$1, a line each.
+{ IFS= read -r user && IFS= read -r password; } <"\$1" || exit 1
+[ "\$user" = "$otp_user" ] &&
+    [ "\$(printf '%s' "\$password" | sha256sum | cut -d' ' -f1)" = "$hash" ]
+EOF
+    chmod 700 "$T/otp-server/verify.sh"
+    start_server otp 1196 198.18.0.0 "script-security 2
+auth-user-pass-verify $T/otp-server/verify.sh via-file
+tmp-dir $otp_server_tmp"
+    vpn_profile otp "$otp_name" "$otp_uuid" 1196 password-tls "username=$otp_user
+password-flags=2
+timeout=$otp_timeout"
+    chmod 600 "$T/nm/etc/system-connections/otp.nmconnection"
     in_client nmcli connection reload
 }
 
