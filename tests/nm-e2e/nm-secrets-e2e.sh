@@ -8,10 +8,9 @@
 # the sandbox, NetworkManager's private /run and /tmp among them, nor left in the folder where
 # the server's check is handed what a client sent.
 #
-# keelbar's own checks wait for its secret agent and run when KEELBAR_SECRET_E2E=1 is in the
-# environment: a connect whose standard input is no terminal fails at once saying that the VPN
-# needs a password, and on a terminal the password typed at its prompt connects, and a wrong
-# one fails with NetworkManager's reason.
+# Then keelbar's own secret agent: a connect whose standard input is no terminal fails at once
+# saying that the VPN needs a password, and on a terminal the password typed at its prompt
+# connects, and a wrong one fails with NetworkManager's reason.
 #
 # Usage: nm-secrets-e2e.sh KEELBAR WORK_FOLDER [CONFIGURED_TOOL]. Exits 0 when every check
 # passed, 1 when one failed, 77 when the test cannot run here (not root, packages missing, or a
@@ -167,51 +166,47 @@ answered() { grep -q '^prompts answered: [1-9]' "$T/$1.prompts"; }
 shown() { hide_secrets <"$1" | tr -d '\r' | paste -sd '|'; }
 cannot_connect="keelbar: couldn’t connect \"$otp_name\": "
 
-if [ "${KEELBAR_SECRET_E2E:-}" = 1 ]; then
-    started=$(date +%s%N)
-    kb --connect "$otp_name" </dev/null >"$T/kb-no-terminal.out" 2>"$T/kb-no-terminal.err"
-    status=$?
-    took=$((($(date +%s%N) - started) / 1000000))
-    if [ "$status" -eq 1 ] && [ "$took" -lt 2000 ] &&
-        grep -qF "needs a password" "$T/kb-no-terminal.err" && no_tunnel; then
-        pass "--connect without a terminal fails in $took ms: $(shown "$T/kb-no-terminal.err")"
-    else
-        fail "--connect without a terminal: status $status after $took ms:" \
-            "$(shown "$T/kb-no-terminal.err")"
-    fi
-
-    printf '%s\n' "$otp_password" | kb_on_terminal kb-right --connect "$otp_name"
-    status=$?
-    if [ "$status" -eq 0 ] && answered kb-right &&
-        grep -qF "$otp_name"$'\tConnected' "$T/kb-right.log" && otp_tunnel; then
-        pass "--connect on a terminal with the password typed connects: $(tunnel_addresses)"
-    else
-        fail "--connect on a terminal with the password typed: status $status," \
-            "$(cat "$T/kb-right.prompts"), tunnels $(tunnel_addresses): $(shown "$T/kb-right.log")"
-    fi
-    kb --disconnect "$otp_name" >/dev/null 2>&1
-    wait_for 10 no_tunnel || fail "keelbar's tunnel stayed up after --disconnect"
-
-    # The wrong password reaches the server, which refuses it; NetworkManager then asks again,
-    # and the prompt that follows is given the end of input.
-    refused_before=$(server_refusals)
-    started=$(date +%s%N)
-    printf '%s\n' "$wrong_password" | kb_on_terminal kb-wrong --connect "$otp_name"
-    status=$?
-    took=$((($(date +%s%N) - started) / 1000000))
-    refused=$(($(server_refusals) - refused_before))
-    if [ "$status" -eq 1 ] && answered kb-wrong && [ "$refused" -gt 0 ] &&
-        grep -qF "$cannot_connect" "$T/kb-wrong.log" && no_tunnel; then
-        pass "--connect on a terminal with a wrong password fails after $took ms," \
-            "$(cat "$T/kb-wrong.prompts"), server refusals $refused:" \
-            "$(grep -F "$cannot_connect" "$T/kb-wrong.log" | hide_secrets | tr -d '\r')"
-    else
-        fail "--connect on a terminal with a wrong password: status $status after $took ms," \
-            "$(cat "$T/kb-wrong.prompts"), server refusals $refused, tunnels $(tunnel_addresses):" \
-            "$(shown "$T/kb-wrong.log")"
-    fi
+started=$(date +%s%N)
+kb --connect "$otp_name" </dev/null >"$T/kb-no-terminal.out" 2>"$T/kb-no-terminal.err"
+status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+if [ "$status" -eq 1 ] && [ "$took" -lt 2000 ] &&
+    grep -qF "needs a password" "$T/kb-no-terminal.err" && no_tunnel; then
+    pass "--connect without a terminal fails in $took ms: $(shown "$T/kb-no-terminal.err")"
 else
-    echo "skipped: keelbar's password prompt waits for its secret agent; KEELBAR_SECRET_E2E=1 runs it"
+    fail "--connect without a terminal: status $status after $took ms:" \
+        "$(shown "$T/kb-no-terminal.err")"
+fi
+
+printf '%s\n' "$otp_password" | kb_on_terminal kb-right --connect "$otp_name"
+status=$?
+if [ "$status" -eq 0 ] && answered kb-right &&
+    grep -qF "$otp_name"$'\tConnected' "$T/kb-right.log" && otp_tunnel; then
+    pass "--connect on a terminal with the password typed connects: $(tunnel_addresses)"
+else
+    fail "--connect on a terminal with the password typed: status $status," \
+        "$(cat "$T/kb-right.prompts"), tunnels $(tunnel_addresses): $(shown "$T/kb-right.log")"
+fi
+kb --disconnect "$otp_name" >/dev/null 2>&1
+wait_for 10 no_tunnel || fail "keelbar's tunnel stayed up after --disconnect"
+
+# The wrong password reaches the server, which refuses it; NetworkManager then asks again,
+# and the prompt that follows is given the end of input.
+refused_before=$(server_refusals)
+started=$(date +%s%N)
+printf '%s\n' "$wrong_password" | kb_on_terminal kb-wrong --connect "$otp_name"
+status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+refused=$(($(server_refusals) - refused_before))
+if [ "$status" -eq 1 ] && answered kb-wrong && [ "$refused" -gt 0 ] &&
+    grep -qF "$cannot_connect" "$T/kb-wrong.log" && no_tunnel; then
+    pass "--connect on a terminal with a wrong password fails after $took ms," \
+        "$(cat "$T/kb-wrong.prompts"), server refusals $refused:" \
+        "$(grep -F "$cannot_connect" "$T/kb-wrong.log" | hide_secrets | tr -d '\r')"
+else
+    fail "--connect on a terminal with a wrong password: status $status after $took ms," \
+        "$(cat "$T/kb-wrong.prompts"), server refusals $refused, tunnels $(tunnel_addresses):" \
+        "$(shown "$T/kb-wrong.log")"
 fi
 
 # --- Nothing of the passwords anywhere ------------------------------------------------------

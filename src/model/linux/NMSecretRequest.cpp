@@ -112,9 +112,12 @@ std::vector<SecretField> vpnFields(const NMSetting& vpn, const Hints& hints,
     std::vector<SecretField> fields;
     const std::string* service = find<std::string>(vpn, "service-type");
     const std::string type = textOf(data, "connection-type");
-    const bool asksUser = has(hints.keys, "username") ||
-                          (service != nullptr && *service == openvpn && has(keys, "password") &&
-                           (type == "password" || type == "password-tls"));
+    // OpenVPN's password profiles name their user in the profile; only one that names none
+    // needs it asked with the password.
+    const bool asksUser =
+        has(hints.keys, "username") ||
+        (service != nullptr && *service == openvpn && has(keys, "password") &&
+         (type == "password" || type == "password-tls") && textOf(data, "username").empty());
     if (asksUser) {
         fields.push_back({"username", SecretField::Kind::username,
                           translator.translate("User name"), false, textOf(data, "username")});

@@ -81,10 +81,13 @@ TEST_P(NMSecretRequestFields, AsksForWhatTheProfileLeavesUnsaved) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NMSecretRequestFields,
     ::testing::Values(
-        Case{"password_profile_asks_user_and_password",
+        Case{"password_profile_with_its_user_asks_the_password",
              vpnCall(
                  {{"connection-type", "password"}, {"username", "ann"}, {"password-flags", "2"}}),
-             {{"username", Kind::username, false, "ann"}, {"password", Kind::password, true, ""}}},
+             {{"password", Kind::password, true, ""}}},
+        Case{"password_profile_without_a_user_asks_user_and_password",
+             vpnCall({{"connection-type", "password"}, {"password-flags", "2"}}),
+             {{"username", Kind::username, false, ""}, {"password", Kind::password, true, ""}}},
         Case{"tls_profile_asks_only_the_key_password",
              vpnCall({{"connection-type", "tls"}, {"cert-pass-flags", "2"}}),
              {{"cert-pass", Kind::password, true, ""}}},

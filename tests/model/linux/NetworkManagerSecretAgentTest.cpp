@@ -153,15 +153,15 @@ TEST_F(NetworkManagerSecretAgentTest, RepliesWithWhatThePersonGaveInNetworkManag
     const SecretRequest& request = prompt.asked[0].request;
     EXPECT_EQ(request.profileID, office);
     EXPECT_EQ(request.setting, "vpn");
-    ASSERT_EQ(request.fields.size(), 2u);
-    EXPECT_EQ(request.fields[0].initial, "ann");
+    // The profile names its user: only the password is asked.
+    ASSERT_EQ(request.fields.size(), 1u);
+    EXPECT_EQ(request.fields[0].key, "password");
 
-    prompt.asked[0].answer(SecretValues{{"username", "ann"}, {"password", secret}});
+    prompt.asked[0].answer(SecretValues{{"password", secret}});
     const SecretsReply answered = replyOf(reply);
     EXPECT_EQ(answered.error, "");
-    EXPECT_EQ(answered.values,
-              (std::map<std::string, std::map<std::string, std::string>>{
-                  {"vpn", {{"secrets/password", secret}, {"secrets/username", "ann"}}}}));
+    EXPECT_EQ(answered.values, (std::map<std::string, std::map<std::string, std::string>>{
+                                   {"vpn", {{"secrets/password", secret}}}}));
     EXPECT_TRUE(log.told("password"));
     EXPECT_FALSE(log.told(secret));
 }
