@@ -183,7 +183,7 @@ plugins=keyfile
 dns=none
 rc-manager=unmanaged
 no-auto-default=*
-auth-polkit=false
+auth-polkit=${nm_auth_polkit:-false}
 
 [logging]
 level=INFO

@@ -27,6 +27,8 @@ constexpr const char* busService = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 constexpr const char* noOwnerError = "org.freedesktop.DBus.Error.NameHasNoOwner";
 constexpr const char* notActiveError = "org.freedesktop.NetworkManager.ConnectionNotActive";
+// What NetworkManager answers when polkit did not authorize the caller.
+constexpr const char* permissionDeniedError = "org.freedesktop.NetworkManager.PermissionDenied";
 struct MessageRelease {
     void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
 };
@@ -116,6 +118,10 @@ std::string NMBusWorker::didNotAnswer(Seconds within) const {
 std::string NMBusWorker::callFailure(sd_bus_message* reply, Seconds timeout) const {
     if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) > 0) {
         return didNotAnswer(timeout);
+    }
+    // NetworkManager's own text for this names its permission, not what the person may not do.
+    if (sd_bus_message_is_method_error(reply, permissionDeniedError) > 0) {
+        return translator_.translate("you are not authorised to control network connections");
     }
     const sd_bus_error* error = sd_bus_message_get_error(reply);
     if (error != nullptr && error->message != nullptr && *error->message != '\0') {

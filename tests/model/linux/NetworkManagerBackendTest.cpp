@@ -195,13 +195,16 @@ TEST_F(NetworkManagerBackendTest, AddedAndRemovedProfilesFollow) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Branch", "Office"}));
 }
 
+// polkit's refusal is worded as what the person may not do; NetworkManager's text names only
+// its permission.
+constexpr const char* notAuthorised = "you are not authorised to control network connections";
+
 TEST_F(NetworkManagerBackendTest, ARefusedActivationIsTheConfigurationsFailure) {
     auto& vpns = start();
     nm->refuseActivations("org.freedesktop.NetworkManager.PermissionDenied",
                           "Not authorized to control networking.");
     ASSERT_TRUE(vpns.start(home).accepted());
-    ASSERT_TRUE(
-        eventually(vpns, [&] { return failureIs(home, "Not authorized to control networking."); }));
+    ASSERT_TRUE(eventually(vpns, [&] { return failureIs(home, notAuthorised); }));
     const auto record = nm->record();
     EXPECT_EQ(record.activated, std::vector<std::string>{homePath});
     EXPECT_EQ(record.interactive, std::vector<bool>{true});
@@ -210,15 +213,23 @@ TEST_F(NetworkManagerBackendTest, ARefusedActivationIsTheConfigurationsFailure) 
     // The next switch starts afresh.
     ASSERT_TRUE(vpns.start(home).accepted());
     EXPECT_EQ(configuration(home)->failure, std::nullopt);
-    ASSERT_TRUE(
-        eventually(vpns, [&] { return failureIs(home, "Not authorized to control networking."); }));
+    ASSERT_TRUE(eventually(vpns, [&] { return failureIs(home, notAuthorised); }));
+}
+
+TEST_F(NetworkManagerBackendTest, AnotherRefusalIsNetworkManagersOwnText) {
+    auto& vpns = start();
+    nm->refuseActivations("org.freedesktop.NetworkManager.UnknownConnection",
+                          "Connection 'Home' is not available");
+    ASSERT_TRUE(vpns.start(home).accepted());
+    ASSERT_TRUE(eventually(
+        vpns, [&] { return failureIs(home, "Connection 'Home' is not available"); }));
 }
 
 TEST_F(NetworkManagerBackendTest, ForOneCommandARefusedActivationIsTheStartsOwnAnswer) {
     auto& vpns = start(true);
     nm->refuseActivations("org.freedesktop.NetworkManager.PermissionDenied",
                           "Not authorized to control networking.");
-    EXPECT_EQ(vpns.start(home).refusal, "Not authorized to control networking.");
+    EXPECT_EQ(vpns.start(home).refusal, notAuthorised);
 }
 
 TEST_F(NetworkManagerBackendTest, ForOneCommandAReadHoldsWhatNetworkManagerSaidBeforeIt) {
