@@ -86,6 +86,19 @@ set_rule() {
 }
 nm_action='action.id.indexOf("org.freedesktop.NetworkManager.") == 0 && subject.user == "'$user_name'"'
 
+# NetworkManager's error replies, for what it answered a refused call.
+in_client dbus-monitor --system "type='error',sender='org.freedesktop.NetworkManager'" \
+    >"$T/errors.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+# The last of NetworkManager's errors after the line $1 of errors.log, as NAME: "TEXT".
+nm_error_since() {
+    tail -n +"$(($1 + 1))" "$T/errors.log" | awk '
+        /^error/ { match($0, /error_name=[^ ]*/); name = substr($0, RSTART + 11, RLENGTH - 11) }
+        /^ *string / && name != "" { sub(/^ *string /, ""); last = name ": " $0; name = "" }
+        END { print last }'
+}
+
 # --- The user's commands -----------------------------------------------------------------------
 # Runs the command that follows as the user, in the client namespace, in a mount namespace
 # whose /run holds the private bus and the user's own runtime and state folders.
@@ -151,15 +164,18 @@ while IFS='|' read -r what rule <&3; do
     set_rule "$rule" || fail "polkitd did not load the rules $what"
     as_user nmcli connection up "$office_name" </dev/null >"$T/nmcli.log" 2>&1
     nm_said=$(said "$T/nmcli.log")
+    before=$(wc -l <"$T/errors.log")
     user_connect refused
+    answered=$(nm_error_since "$before")
     if [ "$status" -eq 1 ] && [ "$took" -lt 1000 ] &&
-        grep -qF "$not_authorised" "$T/refused.err" && no_tunnel; then
+        grep -qF "$not_authorised" "$T/refused.err" && no_tunnel &&
+        [[ $answered == org.freedesktop.NetworkManager.PermissionDenied:* ]]; then
         pass "--connect as $user_name $what fails in $took ms: $(said "$T/refused.err")" \
-            "(nmcli: $nm_said)"
+            "(NetworkManager answered $answered; nmcli: $nm_said)"
     else
         fail "--connect as $user_name $what: status $status after $took ms, tunnels" \
             "$(tunnel_addresses): $(said "$T/refused.out") $(said "$T/refused.err")" \
-            "(nmcli: $nm_said)"
+            "(NetworkManager answered $answered; nmcli: $nm_said)"
     fi
     wait_for 10 no_tunnel || in_client nmcli connection down "$office_name" >/dev/null 2>&1
 done 3<<EOF

@@ -221,8 +221,8 @@ TEST_F(NetworkManagerBackendTest, AnotherRefusalIsNetworkManagersOwnText) {
     nm->refuseActivations("org.freedesktop.NetworkManager.UnknownConnection",
                           "Connection 'Home' is not available");
     ASSERT_TRUE(vpns.start(home).accepted());
-    ASSERT_TRUE(eventually(
-        vpns, [&] { return failureIs(home, "Connection 'Home' is not available"); }));
+    ASSERT_TRUE(
+        eventually(vpns, [&] { return failureIs(home, "Connection 'Home' is not available"); }));
 }
 
 TEST_F(NetworkManagerBackendTest, ForOneCommandARefusedActivationIsTheStartsOwnAnswer) {
