@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "menubar/core/RowAppearance.h"
+#include "model/VPNManager.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakeTranslator.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -68,7 +72,8 @@ class NetworkManagerBackendTest : public ::testing::Test {
         nm->takeName();
     }
 
-    NetworkManagerBackend& start(bool synchronous = false, Seconds probeInterval = 1s) {
+    NetworkManagerBackend& start(bool synchronous = false, Seconds probeInterval = 1s,
+                                 const Translator& translator = english) {
         NetworkManagerBackend::Options options{bus->address(),
                                                std::string(folder.path()) + "/connect-times",
                                                Seconds(5), [] { return connectedAt; }};
@@ -76,7 +81,7 @@ class NetworkManagerBackendTest : public ::testing::Test {
         options.synchronous = synchronous;
         options.probeInterval = probeInterval;
         options.probeTimeout = 200ms;
-        backend = std::make_unique<NetworkManagerBackend>(options, english, debugLog);
+        backend = std::make_unique<NetworkManagerBackend>(options, translator, debugLog);
         return *backend;
     }
 
@@ -214,6 +219,28 @@ TEST_F(NetworkManagerBackendTest, ARefusedActivationIsTheConfigurationsFailure) 
     ASSERT_TRUE(vpns.start(home).accepted());
     EXPECT_EQ(configuration(home)->failure, std::nullopt);
     ASSERT_TRUE(eventually(vpns, [&] { return failureIs(home, notAuthorised); }));
+}
+
+TEST_F(NetworkManagerBackendTest, PolkitsRefusalIsWhatTheTraysRowShowsInTheUsersLanguage) {
+    testing::FakeTranslator german;
+    const std::string inGerman = "Sie sind nicht berechtigt, Netzwerkverbindungen zu steuern";
+    german.catalogue[notAuthorised] = inGerman;
+    auto& vpns = start(false, 1s, german);
+    nm->refuseActivations("org.freedesktop.NetworkManager.PermissionDenied",
+                          "Not authorized to control networking.");
+    testing::FakeClock clock;
+    VPNManager manager{{vpns, clock}};
+    manager.refresh();
+    const auto service = manager.serviceWithID(home);
+    ASSERT_NE(service, nullptr);
+    manager.setActive(service, true);
+    ASSERT_TRUE(eventually(vpns, [&] {
+        manager.refresh();
+        return service->failure.has_value();
+    }));
+    const RowAppearance row = rowAppearance(*service, german);
+    EXPECT_EQ(row.failure, inGerman);
+    EXPECT_EQ(row.toolTip, "Home\n" + inGerman);
 }
 
 TEST_F(NetworkManagerBackendTest, AnotherRefusalIsNetworkManagersOwnText) {
