@@ -72,17 +72,29 @@ polkit_on_bus() {
 }
 wait_for 10 polkit_on_bus || { echo "FAIL: polkitd did not come up on the private bus"; exit 1; }
 
+# How many times polkitd loaded its rules, and how many rules it loaded the last time.
+loads() { grep -c 'Finished loading, compiling and executing' "$T/polkitd.log"; }
+loaded_rules() {
+    sed -n 's/.*Finished loading, compiling and executing \([0-9]*\) rules.*/\1/p' \
+        "$T/polkitd.log" | tail -n 1
+}
+wait_for 5 sh -c "grep -q 'Finished loading' '$T/polkitd.log'" ||
+    { echo "FAIL: polkitd loaded no rules"; exit 1; }
+machine_rules=$(loaded_rules)
 # Puts the rule $1 (a JavaScript function's body of action and subject; none when empty) in
-# the rules folder, and waits for polkitd to have loaded the folder anew.
+# the rules folder, and waits for polkitd to have loaded it (or the folder without it) anew.
 set_rule() {
-    local loads
-    loads=$(grep -c 'Finished loading, compiling and executing' "$T/polkitd.log")
+    local before want=$machine_rules
+    before=$(loads)
     rm -f "$rules/50-keelbar-test.rules"
-    # Written under another name and moved, so that polkitd never reads half of it.
-    [ -z "$1" ] || { printf 'polkit.addRule(function(action, subject) {\n%s\n});\n' "$1" \
-        >"$rules/next" && mv "$rules/next" "$rules/50-keelbar-test.rules"; }
-    wait_for 5 sh -c "[ \$(grep -c 'Finished loading, compiling and executing' \
-        '$T/polkitd.log') -gt $loads ]"
+    # Written beside the folder and moved in, so that polkitd never reads half of it.
+    if [ -n "$1" ]; then
+        printf 'polkit.addRule(function(action, subject) {\n%s\n});\n' "$1" >"$T/polkit/next" &&
+            mv "$T/polkit/next" "$rules/50-keelbar-test.rules" || return 1
+        want=$((machine_rules + 1))
+    fi
+    reloaded() { [ "$(loads)" -gt "$before" ] && [ "$(loaded_rules)" = "$want" ]; }
+    wait_for 5 reloaded
 }
 nm_action='action.id.indexOf("org.freedesktop.NetworkManager.") == 0 && subject.user == "'$user_name'"'
 
