@@ -12,6 +12,10 @@
 #   with a rule that asks the user to authenticate, and no agent to ask: the same failure, at
 #       once, not a wait.
 #
+# Where it refuses, polkit's own answer (pkcheck's, for a process of the user's) is that it
+# would allow only after authentication, and NetworkManager, with no agent to ask, answers
+# PermissionDenied, which the check records from the bus.
+#
 # polkitd runs in a private mount namespace in which the sandbox's rules folder is bound over
 # /etc/polkit-1/rules.d and the private bus is in a /run of its own (polkitd changes to its
 # own user, which may not look into the sandbox's folder); the machine's own rules and actions
@@ -131,6 +135,23 @@ as_user() {
     ' nm-polkit-user "$user_id" "$user_group" "$T/bus" "$@"
 }
 
+# polkit's own answer for a process of the user's to NetworkManager's network control, as
+# pkcheck words it: its status (0 yes, 1 no, 2 only after authentication) and what it said.
+polkit_answer() {
+    local job pid said status
+    # The process says its own id: the job is the shell that runs as_user.
+    as_user sh -c 'echo $$ && exec sleep 10' >"$T/user-process" &
+    job=$!
+    wait_for 5 test -s "$T/user-process"
+    pid=$(cat "$T/user-process")
+    said=$(in_client pkcheck --action-id org.freedesktop.NetworkManager.network-control \
+        --process "$pid" 2>&1)
+    status=$?
+    kill "$pid" 2>/dev/null
+    wait "$job" 2>/dev/null
+    printf '%s %s\n' "$status" "$(printf '%s' "$said" | paste -sd ' ')"
+}
+
 tunnel_addresses() {
     ip -n "$client" -4 -o addr show | awk '$2 ~ /^tun/ {print $4}' | cut -d/ -f1 | tr '\n' ' '
 }
@@ -172,8 +193,11 @@ fi
 # NetworkManager's answer is heard by nmcli as the same user; keelbar fails at once in words
 # of its own, and no tunnel comes up.
 not_authorised="not authorised to control network connections"
-while IFS='|' read -r what rule <&3; do
+while IFS='|' read -r what want_polkit rule <&3; do
     set_rule "$rule" || fail "polkitd did not load the rules $what"
+    polkit_said=$(polkit_answer)
+    [ "${polkit_said%% *}" = "$want_polkit" ] ||
+        fail "polkit's answer $what: $polkit_said, not status $want_polkit"
     as_user nmcli connection up "$office_name" </dev/null >"$T/nmcli.log" 2>&1
     nm_said=$(said "$T/nmcli.log")
     before=$(wc -l <"$T/errors.log")
@@ -183,7 +207,7 @@ while IFS='|' read -r what rule <&3; do
         grep -qF "$not_authorised" "$T/refused.err" && no_tunnel &&
         [[ $answered == org.freedesktop.NetworkManager.PermissionDenied:* ]]; then
         pass "--connect as $user_name $what fails in $took ms: $(said "$T/refused.err")" \
-            "(NetworkManager answered $answered; nmcli: $nm_said)"
+            "(polkit: $polkit_said; NetworkManager answered $answered; nmcli: $nm_said)"
     else
         fail "--connect as $user_name $what: status $status after $took ms, tunnels" \
             "$(tunnel_addresses): $(said "$T/refused.out") $(said "$T/refused.err")" \
@@ -191,8 +215,8 @@ while IFS='|' read -r what rule <&3; do
     fi
     wait_for 10 no_tunnel || in_client nmcli connection down "$office_name" >/dev/null 2>&1
 done 3<<EOF
-without the rule|
-with a rule that asks to authenticate and no agent|if ($nm_action) return polkit.Result.AUTH_SELF;
+without the rule|2|
+with a rule that asks to authenticate and no agent|2|if ($nm_action) return polkit.Result.AUTH_SELF;
 EOF
 
 finish
