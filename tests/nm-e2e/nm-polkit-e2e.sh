@@ -36,7 +36,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 workroot=${2:?$usage}
 
 polkitd=/usr/lib/polkit-1/polkitd
-for tool in "$polkitd" setpriv nmcli getent; do
+for tool in "$polkitd" pkcheck setpriv nmcli dbus-monitor dbus-send; do
     command -v "$tool" >/dev/null 2>&1 || {
         echo "SKIPPED: $tool is missing; scripts/nm-test-deps installs it"
         exit 77
