@@ -10,7 +10,8 @@
 #       administrator): --connect fails at once, saying that the user may not control network
 #       connections;
 #   with a rule that asks the user to authenticate, and no agent to ask: the same failure, at
-#       once, not a wait.
+#       once, not a wait;
+#   without the rule, --disconnect of a tunnel that root brought up: refused in the same words.
 #
 # Where it refuses, polkit's own answer (pkcheck's, for a process of the user's) is that it
 # would allow only after authentication, and NetworkManager, with no agent to ask, answers
@@ -218,5 +219,25 @@ done 3<<EOF
 without the rule|2|
 with a rule that asks to authenticate and no agent|2|if ($nm_action) return polkit.Result.AUTH_SELF;
 EOF
+
+# A tunnel that root brought up, without the rule: the user's --disconnect is refused in the
+# same words and the tunnel stays.
+set_rule "" || fail "polkitd did not load the rules without the rule"
+in_client nmcli connection up "$office_name" >/dev/null 2>&1
+wait_for 10 office_tunnel || fail "nmcli as root did not bring $office_name up"
+before=$(wc -l <"$T/errors.log")
+as_user "$keelbar" --disconnect Office </dev/null >"$T/refused-down.out" 2>"$T/refused-down.err"
+status=$?
+answered=$(nm_error_since "$before")
+if [ "$status" -eq 1 ] && grep -qF "$not_authorised" "$T/refused-down.err" && office_tunnel &&
+    [[ $answered == org.freedesktop.NetworkManager.PermissionDenied:* ]]; then
+    pass "--disconnect as $user_name without the rule is refused: $(said "$T/refused-down.err")" \
+        "(NetworkManager answered $answered)"
+else
+    fail "--disconnect as $user_name without the rule: status $status, tunnels" \
+        "$(tunnel_addresses): $(said "$T/refused-down.err") (NetworkManager answered $answered)"
+fi
+in_client nmcli connection down "$office_name" >/dev/null 2>&1
+wait_for 10 no_tunnel || fail "the tunnel stayed up after nmcli took it down"
 
 finish
