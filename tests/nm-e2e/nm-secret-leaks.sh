@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced after nm-sandbox.sh and add_password_vpn by the scripts that give "$otp_name" its
 # password and a wrong one: watch_for_secrets starts watching every process's arguments and
 # environment every 0.1 s, and check_no_secrets_kept then checks that none showed either
@@ -16,22 +17,24 @@ watch_for_secrets() {
     pids+=($!)
     env KEELBAR_TEST_MARKER="$marker" sleep 1
 }
+# Whether $1 holds one of $secrets.
+holds_secret() {
+    local secret
+    for secret in "${secrets[@]}"; do
+        [[ $1 == *"$secret"* ]] && return 0
+    done
+    return 1
+}
 watch_processes() {
-    local marker=$1 listing pid program secret found
+    local marker=$1 listing pid program
     while :; do
         listing=$(ps -A -ww e -o pid=,args= 2>/dev/null)
         [[ $listing == *"$marker"* ]] && echo marker >>"$T/shown.log"
-        for secret in "${secrets[@]}"; do
-            [[ $listing == *"$secret"* ]] || continue
+        if holds_secret "$listing"; then
             while read -r pid program; do
-                found=""
-                for secret in "${secrets[@]}"; do
-                    [[ $program == *"$secret"* ]] && found=1
-                done
-                [ -z "$found" ] || echo "$pid ${program%% *}" >>"$T/shown.log"
+                holds_secret "$program" && echo "$pid ${program%% *}" >>"$T/shown.log"
             done < <(printf '%s\n' "$listing")
-            break
-        done
+        fi
         sleep 0.1
     done
 }
