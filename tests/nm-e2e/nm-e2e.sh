@@ -195,10 +195,13 @@ kb --disconnect home >/dev/null
 # --- The tray application idling costs NetworkManager nothing ----------------------------------
 if command -v Xvfb >/dev/null && command -v dbus-monitor >/dev/null; then
     add_vpn_profiles 20
-    in_client Xvfb :77 -screen 0 800x600x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself, so that no other test's X server can hold it, and
+    # writes its number to the file on descriptor 3.
+    in_client Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$T/idle-display" \
+        >"$T/xvfb.log" 2>&1 &
     pids+=($!)
-    sleep 1
-    start_tray_app "$keelbar" :77
+    wait_for 10 test -s "$T/idle-display" || fail "Xvfb did not start: $(cat "$T/xvfb.log")"
+    start_tray_app "$keelbar" ":$(head -n 1 "$T/idle-display")"
     sleep 5
     record_nm_calls "$T/idle-calls.log"
     before=$(nm_cpu_ms)

@@ -38,32 +38,10 @@ wrong_password=kb-$(openssl rand -hex 12)
 secrets=("$otp_password" "$wrong_password")
 otp_listed() { in_client nmcli -t -f UUID connection show | grep -qx "$otp_uuid"; }
 wait_for 10 otp_listed || { echo "FAIL: NetworkManager did not load $otp_name"; exit 1; }
-nm_root=/proc/$(client_process NetworkManager)/root
 
-# --- Every process's arguments and environment, every 0.1 s --------------------------------
-# Matched in the shell, so that no program is given a password to look for, and read through
-# a pipe, where a here-string could be a temporary file; a process that shows one goes to
-# shown.log as its id and program. A marker in the environment of a short process shows that
-# the watch sees what it looks for.
-marker=kb-marker-$$-$RANDOM
-watch_processes() {
-    local listing pid program
-    while :; do
-        listing=$(ps -A -ww e -o pid=,args= 2>/dev/null)
-        [[ $listing == *"$marker"* ]] && echo marker >>"$T/shown.log"
-        if [[ $listing == *"$otp_password"* || $listing == *"$wrong_password"* ]]; then
-            while read -r pid program; do
-                [[ $program == *"$otp_password"* || $program == *"$wrong_password"* ]] &&
-                    echo "$pid ${program%% *}" >>"$T/shown.log"
-            done < <(printf '%s\n' "$listing")
-        fi
-        sleep 0.1
-    done
-}
-: >"$T/shown.log"
-watch_processes &
-pids+=($!)
-env KEELBAR_TEST_MARKER="$marker" sleep 1
+# shellcheck source=nm-secret-leaks.sh
+. "$here/nm-secret-leaks.sh"
+watch_for_secrets
 
 # --- NetworkManager's reports on the VPN ---------------------------------------------------
 in_client dbus-monitor --system \
@@ -210,27 +188,6 @@ else
 fi
 
 # --- Nothing of the passwords anywhere ------------------------------------------------------
-if ! grep -qx marker "$T/shown.log"; then
-    fail "the process watch never saw its marker: it saw nothing"
-elif grep -vqx marker "$T/shown.log"; then
-    fail "a password was in a process listing: $(grep -vx marker "$T/shown.log" | head -n 3)"
-else
-    pass "no password in any process's arguments or environment, every 0.1 s throughout"
-fi
-
-[ -d "$nm_root/run/NetworkManager" ] || fail "NetworkManager's private /run is not at $nm_root/run"
-kept=$(grep -rlsF -D skip -f <(printf '%s\n' "${secrets[@]}") "$T" "$nm_root/run" "$nm_root/tmp")
-if [ -z "$kept" ]; then
-    pass "no password in any file of the sandbox, its logs, or NetworkManager's /run and /tmp"
-else
-    fail "a password is kept in: $(printf '%s\n' "$kept" | paste -sd ' ')"
-fi
-
-left=$(find "$otp_server_tmp" -mindepth 1)
-if [ -z "$left" ]; then
-    pass "the server's check left nothing of what clients sent"
-else
-    fail "the server's check left: $left"
-fi
+check_no_secrets_kept
 
 finish

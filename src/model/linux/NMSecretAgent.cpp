@@ -15,6 +15,10 @@ namespace {
 
 using namespace NMNames;
 constexpr const char* accessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+// The agent passes on what a VPN's plugin asks for while it connects (its hints and message):
+// only when every agent says so does NetworkManager let the plugin ask again, after a password
+// the server refused, instead of failing the VPN at once.
+constexpr std::uint32_t vpnHintsCapability = 0x1;
 
 // Keys whose values are secrets: NetworkManager sends them to an agent that may modify the
 // profile. They are never read, so that no secret of the profile is copied here.
@@ -232,7 +236,7 @@ void NMSecretAgent::ownerAppeared(const std::string& owner) {
             });
             return 0;
         },
-        this, "su", settings_.identifier.c_str(), 0u);
+        this, "su", settings_.identifier.c_str(), vpnHintsCapability);
     // Counted as registered once asked: an agent that leaves before NetworkManager answered
     // still says so.
     registered_ = r >= 0;

@@ -123,7 +123,8 @@ TEST_F(NetworkManagerSecretAgentTest, RegistersWhenNetworkManagerAppearsAndLeave
     auto record = nm->record();
     ASSERT_EQ(record.registrations.size(), 1u);
     EXPECT_EQ(record.registrations[0].identifier, identifier);
-    EXPECT_EQ(record.registrations[0].capabilities, 0u);
+    // It passes on the VPN's hints, so that its plugin may ask again for a refused password.
+    EXPECT_EQ(record.registrations[0].capabilities, 1u);
 
     nm->releaseName();
     nm->takeName();
