@@ -1,10 +1,20 @@
 # shellcheck shell=bash
-# Sourced after nm-sandbox.sh and add_password_vpn by the scripts that give "$otp_name" its
-# password and a wrong one: watch_for_secrets starts watching every process's arguments and
-# environment every 0.1 s, and check_no_secrets_kept then checks that none showed either
-# password, that no file of the sandbox, NetworkManager's private /run and /tmp among them,
-# holds one, and that the server's check left nothing of what clients sent. Expects $secrets to
-# hold both passwords.
+# Sourced after nm-sandbox.sh by the scripts that give "$otp_name" its password and a wrong
+# one: start_password_lab sets up the password server and profile (add_password_vpn), makes the
+# wrong password, waits for NetworkManager to load the profile and starts watch_for_secrets,
+# which watches every process's arguments and environment every 0.1 s; check_no_secrets_kept
+# then checks that none showed either password, that no file of the sandbox, NetworkManager's
+# private /run and /tmp among them, holds one, and that the server's check left nothing of what
+# clients sent. $secrets holds both passwords.
+
+start_password_lab() {
+    add_password_vpn || { echo "FAIL: could not set up the password server and profile"; exit 1; }
+    wrong_password=kb-$(openssl rand -hex 12)
+    secrets=("$otp_password" "$wrong_password")
+    otp_listed() { in_client nmcli -t -f UUID connection show | grep -qx "$otp_uuid"; }
+    wait_for 10 otp_listed || { echo "FAIL: NetworkManager did not load $otp_name"; exit 1; }
+    watch_for_secrets
+}
 
 # Matched in the shell, so that no program is given a password to look for, and read through a
 # pipe, where a here-string could be a temporary file; a process that shows one goes to

@@ -33,15 +33,9 @@ for tool in nmcli dbus-monitor "$python"; do
 done
 [ -x "$keelbar" ] || { echo "FAIL: no executable at $keelbar"; exit 1; }
 
-add_password_vpn || { echo "FAIL: could not set up the password server and profile"; exit 1; }
-wrong_password=kb-$(openssl rand -hex 12)
-secrets=("$otp_password" "$wrong_password")
-otp_listed() { in_client nmcli -t -f UUID connection show | grep -qx "$otp_uuid"; }
-wait_for 10 otp_listed || { echo "FAIL: NetworkManager did not load $otp_name"; exit 1; }
-
 # shellcheck source=nm-secret-leaks.sh
 . "$here/nm-secret-leaks.sh"
-watch_for_secrets
+start_password_lab
 
 # --- NetworkManager's reports on the VPN ---------------------------------------------------
 in_client dbus-monitor --system \
