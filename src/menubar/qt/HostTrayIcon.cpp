@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "menubar/linux/ProcessProgram.h"
+#include "menubar/qt/BusPeerHost.h"
 
 namespace keelbar {
 
@@ -17,15 +17,6 @@ namespace {
 
 QString watcherName() {
     return QString::fromLatin1(StatusNotifierTrayIcon::watcherService);
-}
-
-// The host that runs the watcher, from the program of the process that owns its name.
-TrayHost watcherHost(const QDBusConnection& bus) {
-    const QDBusConnectionInterface* daemon = bus.interface();
-    if (!daemon) return TrayHost::unknown;
-    const QDBusReply<uint> pid = daemon->servicePid(watcherName());
-    if (!pid.isValid()) return TrayHost::unknown;
-    return trayHostForProgram(programOfProcess(static_cast<pid_t>(pid.value())));
 }
 
 }  // namespace
@@ -86,7 +77,8 @@ void HostTrayIcon::askWatcher() {
                          const QDBusReply<QDBusVariant> reply = *answer;
                          // A watcher that does not say counts as showing its items.
                          hostRegistered_ = !reply.isValid() || reply.value().variant().toBool();
-                         const TrayHostTraits traits = trayHostTraits(watcherHost(bus_));
+                         const TrayHostTraits traits =
+                             trayHostTraits(trayHostOfBusName(bus_, watcherName()));
                          const bool traitsChanged =
                              traits.drawsLabels != traits_.drawsLabels ||
                              traits.recoloursSymbolicIcons != traits_.recoloursSymbolicIcons;

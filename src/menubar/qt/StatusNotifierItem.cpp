@@ -1,12 +1,10 @@
 #include "menubar/qt/StatusNotifierItem.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "menubar/linux/ProcessProgram.h"
+#include "menubar/qt/BusPeerHost.h"
 #include "menubar/qt/QtColours.h"
 #include "menubar/qt/Symbols.h"
 
@@ -140,13 +138,7 @@ void StatusNotifierItem::answerClick(int x, int y) {
 TrayHost StatusNotifierItem::callerHost() {
     const QString caller = message().service();
     if (const auto known = hosts_.constFind(caller); known != hosts_.constEnd()) return *known;
-    TrayHost host = TrayHost::unknown;
-    if (const QDBusConnectionInterface* daemon = connection().interface()) {
-        const QDBusReply<uint> pid = daemon->servicePid(caller);
-        if (pid.isValid()) {
-            host = trayHostForProgram(programOfProcess(static_cast<pid_t>(pid.value())));
-        }
-    }
+    const TrayHost host = trayHostOfBusName(connection(), caller);
     // Callers come and go; a flood of them must not grow the table.
     if (hosts_.size() >= 64) hosts_.clear();
     hosts_.insert(caller, host);
