@@ -11,17 +11,15 @@
 #       connections;
 #   with a rule that asks the user to authenticate, and no agent to ask: the same failure, at
 #       once, not a wait;
+#   with that rule and polkit's text agent asking: the command waits while the prompt is up,
+#       and fails in the same words at once when the person cancels it;
 #   without the rule, --disconnect of a tunnel that root brought up: refused in the same words.
 #
 # Where it refuses, polkit's own answer (pkcheck's, for a process of the user's) is that it
 # would allow only after authentication, and NetworkManager, with no agent to ask, answers
 # PermissionDenied, which the check records from the bus.
 #
-# polkitd runs in a private mount namespace in which the sandbox's rules folder is bound over
-# /etc/polkit-1/rules.d and the private bus is in a /run of its own (polkitd changes to its
-# own user, which may not look into the sandbox's folder); the machine's own rules and actions
-# are read as they are, and nothing of the machine's polkit is changed. The user is a uid of no account, in a private mount
-# namespace with a /run of its own, where the private bus and its runtime folder are.
+# The user, polkitd and its rules are those of nm-polkit-lab.sh.
 #
 # Usage: nm-polkit-e2e.sh KEELBAR WORK_FOLDER [CONFIGURED_TOOL]. Exits 0 when every check
 # passed, 1 when one failed, 77 when the test cannot run here (not root, packages missing, or a
@@ -36,72 +34,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/nm-checks.sh" "${1:-}" "" "" "${3:-}"
 workroot=${2:?$usage}
 
-polkitd=/usr/lib/polkit-1/polkitd
-for tool in "$polkitd" pkcheck setpriv nmcli dbus-monitor dbus-send; do
+# shellcheck source=nm-polkit-lab.sh
+. "$here/nm-polkit-lab.sh"
+for tool in nmcli dbus-monitor dbus-send; do
     command -v "$tool" >/dev/null 2>&1 || {
         echo "SKIPPED: $tool is missing; scripts/nm-test-deps installs it"
         exit 77
     }
 done
-[ -d /etc/polkit-1/rules.d ] || { echo "SKIPPED: no /etc/polkit-1/rules.d to bind over"; exit 77; }
-
-nm_auth_polkit=true
 # shellcheck source=nm-sandbox.sh
 . "$here/nm-sandbox.sh"
 [ -x "$keelbar" ] || { echo "FAIL: no executable at $keelbar"; exit 1; }
 
-# --- The user: nobody, whose processes nothing else of the sandbox runs -----------------------
-# The bus needs an account for the uid (dbus-daemon resets a connection whose groups it cannot
-# look up), so the user is the machine's own unprivileged account, with a runtime folder of
-# the sandbox's own.
-user_name=nobody
-user_id=$(id -u "$user_name") && user_group=$(id -g "$user_name") ||
-    { echo "SKIPPED: no account $user_name"; exit 77; }
-
-# --- polkitd, with the sandbox's rules folder ------------------------------------------------
-rules=$T/polkit/rules.d
-mkdir -p "$rules" && chmod 755 "$T/polkit" "$rules"
-ip netns exec "$client" unshare --mount --propagation private sh -c '
-    set -e
-    mount --bind "$1" /etc/polkit-1/rules.d
-    mount -t tmpfs -o mode=755 keelbar-test-polkit /run
-    mkdir /run/dbus
-    mount --bind "$2" /run/dbus
-    exec env DBUS_SYSTEM_BUS_ADDRESS=unix:path=/run/dbus/system_bus_socket "$3"
-' nm-polkit "$rules" "$T/bus" "$polkitd" >"$T/polkitd.log" 2>&1 &
-pids+=($!)
-polkit_on_bus() {
-    in_client dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.PolicyKit1 2>/dev/null |
-        grep -q 'boolean true'
-}
-wait_for 10 polkit_on_bus || { echo "FAIL: polkitd did not come up on the private bus"; exit 1; }
-
-# How many times polkitd loaded its rules, and how many rules it loaded the last time.
-loads() { grep -c 'Finished loading, compiling and executing' "$T/polkitd.log"; }
-loaded_rules() {
-    sed -n 's/.*Finished loading, compiling and executing \([0-9]*\) rules.*/\1/p' \
-        "$T/polkitd.log" | tail -n 1
-}
-wait_for 5 sh -c "grep -q 'Finished loading' '$T/polkitd.log'" ||
-    { echo "FAIL: polkitd loaded no rules"; exit 1; }
-machine_rules=$(loaded_rules)
-# Puts the rule $1 (a JavaScript function's body of action and subject; none when empty) in
-# the rules folder, and waits for polkitd to have loaded it (or the folder without it) anew.
-set_rule() {
-    local before want=$machine_rules
-    before=$(loads)
-    rm -f "$rules/50-keelbar-test.rules"
-    # Written beside the folder and moved in, so that polkitd never reads half of it.
-    if [ -n "$1" ]; then
-        printf 'polkit.addRule(function(action, subject) {\n%s\n});\n' "$1" >"$T/polkit/next" &&
-            mv "$T/polkit/next" "$rules/50-keelbar-test.rules" || return 1
-        want=$((machine_rules + 1))
-    fi
-    reloaded() { [ "$(loads)" -gt "$before" ] && [ "$(loaded_rules)" = "$want" ]; }
-    wait_for 5 reloaded
-}
-nm_action='action.id.indexOf("org.freedesktop.NetworkManager.") == 0 && subject.user == "'$user_name'"'
+start_polkit_lab
 
 # NetworkManager's error replies, for what it answered a refused call.
 in_client dbus-monitor --system "type='error',sender='org.freedesktop.NetworkManager'" \
@@ -114,26 +59,6 @@ nm_error_since() {
         /^error/ { match($0, /error_name=[^ ]*/); name = substr($0, RSTART + 11, RLENGTH - 11) }
         /^ *string / && name != "" { sub(/^ *string /, ""); last = name ": " $0; name = "" }
         END { print last }'
-}
-
-# --- The user's commands -----------------------------------------------------------------------
-# Runs the command that follows as the user, in the client namespace, in a mount namespace
-# whose /run holds the private bus and the user's own runtime and state folders.
-as_user() {
-    ip netns exec "$client" unshare --mount --propagation private sh -c '
-        set -e
-        id=$1 group=$2 bus=$3
-        shift 3
-        mount -t tmpfs -o mode=755 keelbar-test-user /run
-        mkdir -p /run/dbus /run/user/"$id"
-        mount --bind "$bus" /run/dbus
-        chown "$id:$group" /run/user/"$id"
-        chmod 700 /run/user/"$id"
-        exec setpriv --reuid="$id" --regid="$group" --clear-groups env -i PATH=/usr/bin:/bin \
-            LANG=C.UTF-8 HOME=/run/user/"$id" XDG_RUNTIME_DIR=/run/user/"$id" \
-            XDG_STATE_HOME=/run/user/"$id"/state KEELBAR_BACKEND=networkmanager \
-            DBUS_SYSTEM_BUS_ADDRESS=unix:path=/run/dbus/system_bus_socket "$@"
-    ' nm-polkit-user "$user_id" "$user_group" "$T/bus" "$@"
 }
 
 # polkit's own answer for a process of the user's to NetworkManager's network control, as
@@ -219,6 +144,48 @@ done 3<<EOF
 without the rule|2|
 with a rule that asks to authenticate and no agent|2|if ($nm_action) return polkit.Result.AUTH_SELF;
 EOF
+
+# --- With a rule that asks to authenticate, and an agent that asks --------------------------
+# polkit's text agent, registered for the command's process before it calls, shows its
+# password prompt; the command waits while it is up, and fails at once when the person presses
+# Ctrl-C at it, in the same words, not after a timeout.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+set_rule "if ($nm_action) return polkit.Result.AUTH_SELF;" ||
+    fail "polkitd did not load the rule that asks to authenticate"
+mkfifo "$user_runtime/go" && chown "$user_id:$user_group" "$user_runtime/go"
+# The command's shell says its id, which the command then keeps, and waits for the agent.
+as_user sh -c 'echo $$ && read -r go <"$XDG_RUNTIME_DIR/go" && exec "$0" --connect Office' \
+    "$keelbar" </dev/null >"$T/prompted.out" 2>"$T/prompted.err" &
+job=$!
+wait_for 5 test -s "$T/prompted.out"
+in_client /usr/bin/python3 "$here/polkit-agent-cancel.py" 20 2 "$(head -n 1 "$T/prompted.out")" \
+    >"$T/agent.out" 2>"$T/agent.log" &
+agent=$!
+if wait_for 5 grep -q '^registered' "$T/agent.out"; then
+    echo go >"$user_runtime/go"
+    wait "$job"
+    status=$?
+    ended=$(now_ms)
+    wait "$agent"
+    asked=$(sed -n 's/^asked //p' "$T/agent.out")
+    cancelled=$(sed -n 's/^cancelled //p' "$T/agent.out")
+    if [ -n "$asked" ] && [ -n "$cancelled" ] && [ "$status" -eq 1 ] &&
+        [ "$ended" -ge "$cancelled" ] && [ $((ended - cancelled)) -lt 1000 ] &&
+        grep -qF "$not_authorised" "$T/prompted.err" && no_tunnel; then
+        pass "--connect as $user_name with polkit's prompt up waits $((cancelled - asked)) ms" \
+            "for it and fails $((ended - cancelled)) ms after Ctrl-C at it:" \
+            "$(said "$T/prompted.err") (the agent: $(tr -d '\r' <"$T/agent.log" |
+                sed 's/\x1b\[[0-9;]*m//g' | grep -v '^$' | paste -sd '|'))"
+    else
+        fail "--connect as $user_name with polkit's prompt: status $status, asked at" \
+            "${asked:-never}, cancelled at ${cancelled:-never}, ended at $ended, tunnels" \
+            "$(tunnel_addresses): $(said "$T/prompted.err") (the agent: $(said "$T/agent.log"))"
+    fi
+else
+    fail "polkit's text agent did not register: $(said "$T/agent.log")"
+    kill "$job" "$agent" 2>/dev/null
+fi
+wait_for 10 no_tunnel || in_client nmcli connection down "$office_name" >/dev/null 2>&1
 
 # A tunnel that root brought up, without the rule: the user's --disconnect is refused in the
 # same words and the tunnel stays.
