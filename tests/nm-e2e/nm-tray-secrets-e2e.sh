@@ -1,14 +1,19 @@
 #!/bin/bash
-# Runs keelbar's tray application on a real X server (Xvfb, started in the sandbox's client
-# namespace and listening on no TCP port) with the private session bus, StatusNotifierWatcher
-# and notification server of nm-tray-session.sh, and connects "$otp_name", the VPN of
+# Runs keelbar's tray application as an ordinary user, with NetworkManager asking the polkitd
+# of nm-polkit-lab.sh (whose rule grants the user NetworkManager's actions, as an active
+# session's default does), on a real X server (Xvfb, started in the sandbox's client namespace
+# and listening on no TCP port) with the user's private session bus, StatusNotifierWatcher and
+# notification server of nm-tray-session.sh, and connects "$otp_name", the VPN of
 # nm-sandbox.sh that asks for a password at every connect, as a person would: its item clicked
 # in the tray's menu brings up keelbar's password window; the right password typed into it
 # connects; a wrong one is refused by the server, NetworkManager's plugin asks again in a second
 # window, and Cancel there fails the switch at once, with NetworkManager's reason in a disabled
 # line under the VPN's item and in one notification; Cancel in the first window fails it the
-# same way. Nothing of either password is then in a process's arguments or environment, nor in
-# any file. Screenshots of each window go to WORK_FOLDER as tray-secret-*.png.
+# same way. The user's `keelbar --connect`, run with no terminal while the tray runs, is answered
+# by the tray's window and connects once the password is typed there. Without the rule, polkit
+# refuses the user, and a click fails at once with the reason in the menu. Nothing of either
+# password is then in a process's arguments or environment, nor in any file. Screenshots of each
+# window go to WORK_FOLDER as tray-secret-*.png.
 #
 # Usage: nm-tray-secrets-e2e.sh KEELBAR APPLICATION_ID WORK_FOLDER [CONFIGURED_TOOL]. Exits 0
 # when every check passed, 1 when one failed, 77 when the test cannot run here (not root,
@@ -26,8 +31,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool import nmcli; do
     command -v "$tool" >/dev/null || skip "$tool is missing; scripts/nm-test-deps installs it"
 done
+# shellcheck source=nm-polkit-lab.sh
+. "$here/nm-polkit-lab.sh"
 # shellcheck source=nm-sandbox.sh
 . "$here/nm-sandbox.sh"
+start_polkit_lab
+set_rule "if ($nm_action) return polkit.Result.YES;" ||
+    { echo "FAIL: polkitd did not load the rule that grants NetworkManager's actions"; exit 1; }
+session_user=1
 # shellcheck source=nm-tray-session.sh
 . "$here/nm-tray-session.sh"
 [ -x "$keelbar" ] || { echo "FAIL: no executable at $keelbar"; exit 1; }
@@ -49,6 +60,12 @@ start_tray_app "$keelbar" "$display"
 tray=""
 registered() { tray=$(item_service 'StatusNotifierItem-'); [ -n "$tray" ]; }
 wait_for 20 registered || { echo "FAIL: the tray registered no item"; exit 1; }
+tray_uid=$(ps -o uid= -p "$(client_process keelbar)" | tr -d ' ')
+if [ "$tray_uid" = "$user_id" ]; then
+    pass "the tray runs as $user_name (uid $tray_uid)"
+else
+    fail "the tray runs as uid $tray_uid, not $user_name's $user_id"
+fi
 menu=$(item_menu "$tray")
 icon() { item_property "$tray" IconName | sed 's/^s "\(.*\)"$/\1/'; }
 
@@ -167,6 +184,29 @@ fi
 click_otp
 wait_for 10 otp_down || fail "clicking $otp_name while connected did not disconnect it"
 
+# --- The user's command line while the tray runs ----------------------------------------------
+# The command has no terminal, so its own agent passes the request on, and the tray's answers.
+as_user "$keelbar" --connect "$otp_name" </dev/null >"$T/command.out" 2>"$T/command.err" &
+command_job=$!
+if find_window none command; then
+    type_into_window "$otp_password"
+    wait "$command_job"
+    status=$?
+    if [ "$status" -eq 0 ] && otp_up; then
+        pass "keelbar --connect with no terminal, answered in the tray's window, connects:" \
+            "$(paste -sd '|' "$T/command.out")"
+    else
+        fail "keelbar --connect answered in the tray's window: status $status, state" \
+            "\"$(otp_state)\": $(paste -sd '|' "$T/command.out" "$T/command.err")"
+    fi
+else
+    fail "keelbar --connect with the tray running brought up no window:" \
+        "$(paste -sd '|' "$T/command.err")"
+    kill "$command_job" 2>/dev/null
+fi
+as_user "$keelbar" --disconnect "$otp_name" </dev/null >/dev/null 2>&1
+wait_for 10 otp_down || fail "keelbar --disconnect left $otp_name \"$(otp_state)\""
+
 # --- A wrong password, then Cancel when asked again ----------------------------------------
 refusals() { grep -c "Auth Username/Password verification failed" "$T/otp.log"; }
 refused_before=$(refusals)
@@ -195,6 +235,20 @@ if find_window none cancel-first; then
 else
     fail "clicking $otp_name a third time brought up no window"
 fi
+
+# --- Without the rule, polkit refuses the user --------------------------------------------------
+not_authorised="not authorised to control network connections"
+set_rule "" || fail "polkitd did not load the rules without the rule"
+refused_and_shown() { [[ "$(failure_line)" == *"$not_authorised"* ]]; }
+clicked=$(now_ms)
+click_otp
+if wait_for 2 refused_and_shown; then
+    pass "without the rule, a click fails in $(($(now_ms) - clicked)) ms, the menu's line" \
+        "\"$(failure_line)\""
+else
+    fail "without the rule, a click: state \"$(otp_state)\", the menu: $(menu_lines | paste -sd '|')"
+fi
+otp_down || fail "without the rule, $otp_name is \"$(otp_state)\""
 
 check_no_secrets_kept
 finish

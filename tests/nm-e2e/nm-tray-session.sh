@@ -5,6 +5,10 @@
 # python3 with GObject's bindings is missing. Afterwards `in_session COMMAND...` runs a command
 # in the client namespace on both private buses, start_tray_app puts the tray application on
 # this session bus, and the helpers below read a registered item, its menu, and click the menu.
+#
+# With session_user set, and nm-polkit-lab.sh's lab started, the session is the ordinary
+# user's: the bus, its servers, the tray and every command of in_session run as the user, and
+# the bus is in the user's runtime folder.
 
 here_session=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3
@@ -26,15 +30,38 @@ address_value() {
     printf '%s' "$out"
 }
 
-mkdir -p "$T/session"
-session_bus=unix:path=$(address_value "$T/session/bus")
-in_session() {
-    in_client env DBUS_SESSION_BUS_ADDRESS="$session_bus" "$@"
-}
+if [ -n "${session_user:-}" ]; then
+    session_socket=$user_runtime/bus
+    session_bus=unix:path=/run/user/$user_id/bus
+    in_session() {
+        as_user DBUS_SESSION_BUS_ADDRESS="$session_bus" "$@"
+    }
+    # The tray application as the user, with a home in the user's runtime folder, whose
+    # runtime folder it shares with the user's commands.
+    start_tray_app() {
+        local home=$user_runtime/home platform=xcb
+        mkdir -p "$home/.config/Keelbar"
+        printf '[General]\ndidSetUpLoginItem=true\nwelcomed=true\n' \
+            >"$home/.config/Keelbar/Keelbar.conf"
+        chown -R "$user_id:$user_group" "$home" && chmod 700 "$home"
+        [ -n "$2" ] || platform=offscreen
+        tray_log=$T/tray-user.log
+        home=/run/user/$user_id/home
+        in_session HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$2" \
+            QT_QPA_PLATFORM=$platform "$1" >"$tray_log" 2>&1 &
+    }
+else
+    mkdir -p "$T/session"
+    session_socket=$T/session/bus
+    session_bus=unix:path=$(address_value "$session_socket")
+    in_session() {
+        in_client env DBUS_SESSION_BUS_ADDRESS="$session_bus" "$@"
+    }
+fi
 
-in_client dbus-daemon --session --nofork --address="$session_bus" >"$T/session-bus.log" 2>&1 &
+in_session dbus-daemon --session --nofork --address="$session_bus" >"$T/session-bus.log" 2>&1 &
 pids+=($!)
-wait_for 10 test -S "$T/session/bus" || { echo "FAIL: the private session bus did not come up"; exit 1; }
+wait_for 10 test -S "$session_socket" || { echo "FAIL: the private session bus did not come up"; exit 1; }
 in_session "$python" "$here_session/status-notifier-watcher.py" >"$T/watcher.out" 2>"$T/watcher.log" &
 pids+=($!)
 watcher_up() {
