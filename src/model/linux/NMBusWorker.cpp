@@ -939,9 +939,15 @@ void NMBusWorker::onActiveState(sd_bus_message* message) {
     std::uint32_t reason = 0;
     if (sd_bus_message_read(message, "uu", &state, &reason) < 0) return;
     const std::string path = pathOf(message);
-    cache_.change([&](NMCache& cache) {
+    const auto ended = cache_.change([&](NMCache& cache) -> std::optional<std::string> {
         cache.activeStateChanged(path, activeStateFrom(state), reason, settings_.now());
+        const auto uuid = cache.profileOf(path);
+        if (!uuid || !cache.activePathsOf(*uuid).empty()) return std::nullopt;
+        return uuid;
     });
+    // Once nothing of a profile this process started is left, a later automatic activation of
+    // it is no longer this process's to answer.
+    if (ended && agent_) agent_->stopped(*ended);
     afterChange();
 }
 

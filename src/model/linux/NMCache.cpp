@@ -386,6 +386,15 @@ std::vector<std::string> NMCache::activePathsOf(const std::string& uuid) const {
     return paths;
 }
 
+std::optional<std::string> NMCache::profileOf(const std::string& activePath) const {
+    const auto known = actives_.find(activePath);
+    if (known == actives_.end() || !known->second.read ||
+        !NMConfigurations::isVPNType(known->second.connection.type)) {
+        return std::nullopt;
+    }
+    return known->second.connection.uuid;
+}
+
 bool NMCache::anyVPNUpOrSwitching() const {
     if (!switching_.empty()) return true;
     return std::any_of(actives_.begin(), actives_.end(), [](const auto& entry) {

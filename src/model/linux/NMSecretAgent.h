@@ -52,7 +52,8 @@ class NMSecretAgent {
     void unregister();
     // Replies to the requests the person answered.
     void answered(std::vector<NMSecretAnswer> answers);
-    // This process asked NetworkManager to activate, or deactivate, the profile.
+    // This process asked NetworkManager to activate the profile; it asked to deactivate it, or
+    // the profile's last VPN connection ended.
     void started(const std::string& uuid);
     void stopped(const std::string& uuid);
 

@@ -269,5 +269,25 @@ TEST_F(NetworkManagerSecretAgentTest, AnAutomaticRequestIsAnsweredForAProfileSta
     EXPECT_EQ(replyOf(reply).error, "");
 }
 
+TEST_F(NetworkManagerSecretAgentTest, AProfileStartedHereIsLeftToOthersOnceItsConnectionEnded) {
+    // The activation this process started failed; NetworkManager's later automatic try is the
+    // desktop's agent's to answer.
+    nm->addProfile({office, "Office", "vpn", "org.freedesktop.NetworkManager.openvpn"});
+    startRegistered();
+    ASSERT_TRUE(backend->start(office).accepted());
+    ASSERT_TRUE(testing::eventually(*backend, [&] { return !nm->record().activeCreated.empty(); }));
+    const std::string active = nm->record().activeCreated[0];
+    ASSERT_TRUE(testing::eventually(*backend, [&] {
+        return backend->read().configurations.at(0).status == VPNStatus::connecting;
+    }));
+    nm->setState(active, 4, 1);
+    ASSERT_TRUE(testing::eventually(*backend, [&] {
+        return backend->read().configurations.at(0).status != VPNStatus::connecting;
+    }));
+    auto reply = nm->askSecrets(officeCall(allowInteraction));
+    EXPECT_EQ(replyOf(reply).error, NMNames::noSecretsError);
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
 }  // namespace
 }  // namespace keelbar
