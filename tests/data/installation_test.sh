@@ -44,7 +44,7 @@ covers() { for file in "$@"; do echo "${file#"$stage"}" >>"$checked"; done; }
 
 # --- the programs
 program=$root/bin/keelbar
-if [[ $("$program" --version) == "keelbar $version" ]] && "$program" --help | grep -q -- '--disconnect'; then
+if [[ $("$program" --version | head -1) == "keelbar $version" ]] && "$program" --help | grep -q -- '--disconnect'; then
     ok "the installed keelbar answers --version and --help"
 else
     fail "the installed keelbar does not answer --version and --help"
