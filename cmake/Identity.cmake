@@ -33,3 +33,19 @@ endforeach()
 list(JOIN keelbar_id_parts "." keelbar_id_prefix)
 set(KEELBAR_APP_ID "${keelbar_id_prefix}.Keelbar")
 message(STATUS "Keelbar application identifier: ${KEELBAR_APP_ID}")
+
+set(KEELBAR_HOME_PAGE "" CACHE STRING
+    "The program's home page, which --help names; empty for none")
+if(KEELBAR_HOME_PAGE AND NOT KEELBAR_HOME_PAGE MATCHES "^https?://[^ \"<>]+$")
+    message(FATAL_ERROR "KEELBAR_HOME_PAGE must be an http or https address, got '${KEELBAR_HOME_PAGE}'")
+endif()
+
+# What --version says of the copyright and the licence, read from the licence file itself so
+# that the two never differ: its first line names the licence ("MIT License"), a later one
+# the holders ("Copyright (c) 2026 The Keelbar developers").
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" keelbar_licence_title LIMIT_COUNT 1)
+string(REGEX REPLACE " License$" "" KEELBAR_LICENCE "${keelbar_licence_title}")
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" KEELBAR_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+if(NOT KEELBAR_LICENCE OR NOT KEELBAR_COPYRIGHT)
+    message(FATAL_ERROR "LICENSE must open with the licence's name and hold a Copyright line")
+endif()

@@ -25,7 +25,7 @@ _keelbar() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W '--list --connect --disconnect --toggle --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--list --list-json --connect --disconnect --toggle --help --version' -- "$cur")
         return 0
     fi
     # One name word is completed; later words may still narrow it by hand.

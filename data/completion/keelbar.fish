@@ -17,6 +17,7 @@ end
 
 complete -c keelbar -f
 complete -c keelbar -n __keelbar_first_word -l list -d 'List the VPN configurations'
+complete -c keelbar -n __keelbar_first_word -l list-json -d 'List them for programs, in JSON'
 complete -c keelbar -n __keelbar_first_word -l connect -d 'Switch a VPN on and wait for it'
 complete -c keelbar -n __keelbar_first_word -l disconnect -d 'Switch a VPN off and wait for it'
 complete -c keelbar -n __keelbar_first_word -l toggle -d 'Switch a VPN on if it is off, else off'

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "main/JSONListing.h"
 #include "model/SecretPromptTexts.h"
 #include "model/VPNManager.h"
 
@@ -29,6 +30,12 @@ void writeListing(const VPNManager& manager, std::ostream& out) {
         }
         listing += '\n';
     }
+    out << listing;
+}
+
+void writeJSONListing(const VPNManager& manager, std::ostream& out) {
+    std::string listing;
+    for (const auto& service : manager.services) listing += JSONListing::line(*service);
     out << listing;
 }
 
@@ -171,13 +178,17 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
         SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
         DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked) {
     VPNManager manager(context);
-    if (command == "--list") {
+    if (command == "--list" || command == "--list-json") {
         manager.refresh();
         if (const auto& reason = manager.unreachable()) {
             writeUnreachable(*reason, err);
             return unreachable;
         }
-        writeListing(manager, out);
+        if (command == "--list") {
+            writeListing(manager, out);
+        } else {
+            writeJSONListing(manager, out);
+        }
         return succeeded;
     }
 

@@ -17,17 +17,19 @@
 
 namespace keelbar::CLI {
 
-inline constexpr std::array<std::string_view, 4> commands{"--list", "--connect", "--disconnect",
-                                                          "--toggle"};
+inline constexpr std::array<std::string_view, 5> commands{"--list", "--list-json", "--connect",
+                                                          "--disconnect", "--toggle"};
 
 // The exit statuses.
 enum Status : int {
-    // The VPN ended up as asked (always for a listing).
+    // The VPN ended up as asked, or the listing was written.
     succeeded = 0,
     // It did not: refused, failed, or not there within 60 s.
     failed = 1,
     // The name words pick no single VPN.
     noMatch = 2,
+    // The command line asks for nothing the program does: an unknown option, say.
+    usage = 2,
     // The back end cannot be reached (no NetworkManager, no system bus, no tool).
     unreachable = 3,
 };
@@ -35,8 +37,9 @@ enum Status : int {
 // Whether `word` is exactly one of the command words.
 bool isCommand(std::string_view word);
 
-// Runs one command; every word other than "--list", "--connect" and "--toggle" counts as
-// "--disconnect". Writes the listing to `out`, and to `err` the no-match message or one line
+// Runs one command; every word other than "--list", "--list-json", "--connect" and "--toggle"
+// counts as "--disconnect". Writes the listing to `out` (one object per line for
+// "--list-json", tab-separated otherwise), and to `err` the no-match message or one line
 // naming what failed, in the language of `translator`; the listing stays in English, for the
 // scripts that parse it. Switching decisions are taken holding `lock`; `log` hears the waits
 // and what ended them. `secretsNotAsked` names a profile whose password nobody here could be

@@ -18,4 +18,20 @@ std::string_view makerUrl() {
     return KEELBAR_MAKER_URL;
 }
 
+std::string_view homePage() {
+    return KEELBAR_HOME_PAGE;
+}
+
+std::string_view copyright() {
+    return KEELBAR_COPYRIGHT;
+}
+
+std::string_view licence() {
+    return KEELBAR_LICENCE;
+}
+
+BackendOffer backendOffer() {
+    return {KEELBAR_OFFERS_NETWORKMANAGER != 0, KEELBAR_OFFERS_STANDIN != 0};
+}
+
 }  // namespace keelbar::ProgramIdentity

@@ -1,6 +1,7 @@
 #pragma once
 // What this build of the program is called and who makes it: its executable name, version,
-// application identifier (which is also its icon's name) and the maker's web presence.
+// application identifier (which is also its icon's name), the maker's web presence, its home
+// page, copyright and licence, and the back ends it offers as installed.
 
 #include <string_view>
 
@@ -15,5 +16,21 @@ std::string_view version();
 std::string_view applicationId();
 std::string_view makerDomain();
 std::string_view makerUrl();
+// Empty when the build names none.
+std::string_view homePage();
+// As the licence file has it: "Copyright (c) 2026 The Keelbar developers".
+std::string_view copyright();
+// The licence's name: "MIT".
+std::string_view licence();
+
+// Which back ends KEELBAR_BACKEND may name where this build is installed.
+struct BackendOffer {
+    bool networkManager = false;
+    // The demo stand-in is installed, and with it the tool back end can be tried.
+    bool standin = false;
+
+    bool operator==(const BackendOffer&) const = default;
+};
+BackendOffer backendOffer();
 
 }  // namespace keelbar::ProgramIdentity

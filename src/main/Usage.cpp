@@ -4,52 +4,122 @@
 
 namespace keelbar::Usage {
 
-std::string helpText(const Translator& translator) {
-    return translator.translate(
+std::string helpText(const HelpFacts& facts, const Translator& translator) {
+    std::string text = translator.translate(
         // TRANSLATORS: the command words, option names, environment variables and keelbar(1)
         // stay as they are; keep the columns aligned.
         "Usage: keelbar                       run in the system tray\n"
         "       keelbar --list                list the VPN configurations\n"
+        "       keelbar --list-json           list them for programs, in JSON\n"
         "       keelbar --connect NAME...     switch a VPN on and wait for it (up to 60 s)\n"
         "       keelbar --disconnect NAME...  switch a VPN off and wait for it\n"
         "       keelbar --toggle NAME...      switch a VPN on if it is off, else off\n"
-        "       keelbar --help | --version\n"
+        "       keelbar -h | --help           print this help\n"
+        "       keelbar -V | --version        print the version and the licence\n"
         "\n"
         "Switches the VPN configurations the system already holds, one at a time:\n"
         "switching one on first stops the others. --list, and each switch when it is\n"
         "done, print one line per configuration: its name, its status and, while\n"
-        "connected, its address, separated by tabs.\n"
+        "connected, its address, separated by tabs. --list-json prints one JSON object\n"
+        "per configuration and line, with its id, name, kind, state, connected_since\n"
+        "and address.\n"
         "\n"
         "The NAME words are joined with spaces. They pick the configuration whose\n"
         "identifier (UUID) they are; else the one whose name equals them with the same\n"
         "case; else the one whose name equals them ignoring case; else the one name\n"
-        "that contains them.\n"
+        "that contains them. A word that begins with - is an option; the words after\n"
+        "-- are names whatever they begin with: keelbar --connect -- -lab\n"
         "\n"
         "Exit status:\n"
-        "  0  the VPN ended up as asked (always for --list)\n"
+        "  0  the VPN ended up as asked, or the list was printed\n"
         "  1  it did not: the back end refused or the switch failed (the reason\n"
         "     follows on standard error), or 60 seconds passed; also a start for the\n"
         "     tray where no display answers\n"
-        "  2  the words name no single VPN; standard error lists the names there are\n"
-        "  3  the back end cannot be reached: no system bus, NetworkManager not\n"
-        "     running or not answering, or the network tool missing or failing\n"
+        "  2  the words name no single VPN (standard error lists the names there are),\n"
+        "     or the command line is wrong: an unknown option, say\n"
+        "  3  the back end cannot be reached, also for a list: no system bus,\n"
+        "     NetworkManager not running or not answering, or the network tool\n"
+        "     missing or failing\n"
         "\n"
-        "Environment:\n"
-        "  KEELBAR_BACKEND          where the VPNs come from: networkmanager, tool or demo\n"
-        "  KEELBAR_SCUTIL           the network tool that KEELBAR_BACKEND=tool runs\n"
-        "                           (an absolute path)\n"
-        "  DBUS_SYSTEM_BUS_ADDRESS  the system bus on which NetworkManager is found\n"
+        "Environment:\n");
+    if (facts.backends.standin) {
+        text += facts.backends.networkManager
+                    ? translator.translate(
+                          "  KEELBAR_BACKEND          where the VPNs come from: networkmanager, "
+                          "tool or demo\n")
+                    : translator.translate(
+                          "  KEELBAR_BACKEND          where the VPNs come from: tool or demo\n");
+        text += translator.translate(
+            "  KEELBAR_SCUTIL           the network tool that KEELBAR_BACKEND=tool runs\n"
+            "                           (an absolute path)\n");
+    }
+    if (facts.backends.networkManager) {
+        text += translator.translate(
+            "  DBUS_SYSTEM_BUS_ADDRESS  the system bus on which NetworkManager is found\n");
+    }
+    text += translator.translate(
         "  XDG_CONFIG_HOME          settings and the login item (default ~/.config)\n"
         "  XDG_STATE_HOME           connect times (default ~/.local/state)\n"
         "  XDG_RUNTIME_DIR          the lock shared by switching commands\n"
         "  DISPLAY, WAYLAND_DISPLAY the display the tray runs on\n"
         "\n"
         "See keelbar(1) for more.\n");
+    if (!facts.homePage.empty()) {
+        text += translator.translate(
+                    // TRANSLATORS: %1 is the program's web address.
+                    "Home page: %1", {facts.homePage}) +
+                "\n";
+    }
+    return text;
 }
 
-std::string versionText() {
-    return std::string(ProgramIdentity::executableName) + " " +
-           std::string(ProgramIdentity::version()) + "\n";
+std::string helpText(const Translator& translator) {
+    return helpText({ProgramIdentity::backendOffer(), ProgramIdentity::homePage()}, translator);
+}
+
+std::string versionText(const VersionFacts& facts, const Translator& translator) {
+    return std::string(ProgramIdentity::executableName) + " " + std::string(facts.version) + "\n" +
+           std::string(facts.copyright) + "\n" +
+           translator.translate(
+               // TRANSLATORS: %1 is the licence's name, "MIT".
+               "License: %1", {facts.licence}) +
+           "\n" +
+           translator.translate(
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+std::string versionText(const Translator& translator) {
+    return versionText(
+        {ProgramIdentity::version(), ProgramIdentity::copyright(), ProgramIdentity::licence()},
+        translator);
+}
+
+std::string usageErrorText(const UsageError& error, const Translator& translator) {
+    std::string what;
+    switch (error.kind) {
+        case UsageError::Kind::unknownOption:
+            what = translator.translate(
+                // TRANSLATORS: %1 is the argument as given.
+                "keelbar: unknown option '%1'", {error.argument});
+            break;
+        case UsageError::Kind::misplacedOption:
+            what = translator.translate(
+                // TRANSLATORS: %1 is one of keelbar's options, given after another.
+                "keelbar: '%1' must be the first argument", {error.argument});
+            break;
+        case UsageError::Kind::missingValue:
+            what = translator.translate(
+                // TRANSLATORS: %1 is an option that takes a value.
+                "keelbar: option '%1' requires an argument", {error.argument});
+            break;
+        case UsageError::Kind::extraOperand:
+            what = translator.translate(
+                // TRANSLATORS: %1 is a word given where only options can stand.
+                "keelbar: extra operand '%1'", {error.argument});
+            break;
+    }
+    return what + "\n" + translator.translate("Try 'keelbar --help'.") + "\n";
 }
 
 std::string noDisplayText(const DisplayPlan& plan, const Translator& translator) {

@@ -1,15 +1,18 @@
 // The program's entry: a command word as the first argument runs the command line, --help and
-// --version answer at once, and any other start runs the menu-bar application when there is
-// a display for it.
+// --version answer at once, a command line it cannot follow is refused with status 2, and a
+// start with no arguments but the tray's own runs the menu-bar application when there is a
+// display for it.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/CLI.h"
@@ -35,13 +38,13 @@ int writeOut(const std::string& text, const keelbar::Translator& translator) {
     return keelbar::CLI::succeeded;
 }
 
-int runCommand(int argc, char** argv, const keelbar::Translator& translator) {
+int runCommand(const keelbar::Startup& start, const keelbar::Translator& translator) {
     // Interrupting a command also ends the tool it is running.
     keelbar::Subprocess::forwardTerminationSignals();
     keelbar::StderrDebugLog log(std::getenv("KEELBAR_DEBUG"));
     // A switch on may need a password: asked on the terminal, or, without one, left to the
     // tray's dialog. Other commands ask nothing and register no agent.
-    const std::string_view command = argv[1];
+    const std::string_view command = start.command;
     const bool switchesOn = command == "--connect" || command == "--toggle";
     std::optional<keelbar::TerminalSecretPrompt> secrets;
     std::optional<keelbar::HostServices::SecretAsking> asking;
@@ -51,11 +54,10 @@ int runCommand(int argc, char** argv, const keelbar::Translator& translator) {
             *secrets, [](std::function<void()> work) { work(); }});
     }
     keelbar::HostServices host(keelbar::HostServices::Mode::commandLine, log, std::move(asking));
-    const std::vector<std::string> arguments(argv + 2, argv + argc);
     const auto notAsked = [&secrets] {
         return secrets ? secrets->notAsked() : std::optional<std::string>();
     };
-    const int status = keelbar::CLI::run(argv[1], arguments, host.services(), host.switchLock(),
+    const int status = keelbar::CLI::run(command, start.names, host.services(), host.switchLock(),
                                          host.translator(), std::cout, std::cerr, log, notAsked);
     if (!std::cout.flush()) {
         std::cerr << host.translator().translate(
@@ -72,13 +74,18 @@ int main(int argc, char** argv) {
     // The user's locale picks the language of the messages.
     std::setlocale(LC_ALL, "");
     const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable);
-    switch (keelbar::startupRequest(argc >= 2 ? argv[1] : nullptr)) {
+    const keelbar::Startup start =
+        keelbar::startup(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    switch (start.request) {
         case keelbar::StartupRequest::command:
-            return runCommand(argc, argv, *translator);
+            return runCommand(start, *translator);
         case keelbar::StartupRequest::help:
             return writeOut(keelbar::Usage::helpText(*translator), *translator);
         case keelbar::StartupRequest::version:
-            return writeOut(keelbar::Usage::versionText(), *translator);
+            return writeOut(keelbar::Usage::versionText(*translator), *translator);
+        case keelbar::StartupRequest::usageError:
+            std::cerr << keelbar::Usage::usageErrorText(start.error, *translator);
+            return keelbar::CLI::usage;
         case keelbar::StartupRequest::menuBar:
             break;
     }

@@ -106,6 +106,7 @@ void VPNService::refuse(bool wasStart, std::string why) {
 
 void VPNService::apply(const VPNConfiguration& read) {
     status = read.status;
+    if (kind != read.kind) kind = read.kind;
     if (address != read.address) address = read.address;
     connectedSince = read.connectedSince;
     const std::optional<std::string>& failed = read.failure ? read.failure : refusal_;

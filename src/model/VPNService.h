@@ -23,6 +23,8 @@ class VPNService {
     const std::string& id() const { return id_; }
 
     std::string name;
+    // What kind of VPN it is, in the back end's words; empty where the back end does not say.
+    std::string kind;
     VPNStatus status = VPNStatus::invalid;
     std::optional<TimePoint> connectedSince;
     std::optional<std::string> address;

@@ -44,7 +44,7 @@ covers() { for file in "$@"; do echo "${file#"$stage"}" >>"$checked"; done; }
 
 # --- the programs
 program=$root/bin/keelbar
-if [[ $("$program" --version) == "keelbar $version" ]] && "$program" --help | grep -q -- '--disconnect'; then
+if [[ $("$program" --version | head -1) == "keelbar $version" ]] && "$program" --help | grep -q -- '--disconnect'; then
     ok "the installed keelbar answers --version and --help"
 else
     fail "the installed keelbar does not answer --version and --help"
@@ -172,7 +172,7 @@ check_bash() {  # expected replies (newline-separated), then the words
         fail "bash completes '$*' to '${got//$'\n'/ | }', wanted '${want//$'\n'/ | }'"
     fi
 }
-check_bash $'--list\n--connect\n--disconnect\n--toggle\n--help\n--version' ""
+check_bash $'--list\n--list-json\n--connect\n--disconnect\n--toggle\n--help\n--version' ""
 check_bash "--connect" --con
 check_bash $'Office\nHome\\ Lab\nTravel\nOffice\\ \\"Main\\"\\ \\[HQ\\]' --connect ""
 check_bash 'Home\ Lab' --connect Ho
@@ -201,6 +201,7 @@ check_fish() {  # expected names (newline-separated), then the command line
 check_fish 'Home Lab' "keelbar --connect Ho"
 check_fish $'--connect' "keelbar --con"
 check_fish "" "keelbar --list Ho"
+check_fish $'--list\n--list-json' "keelbar --li"
 covers "$fish_completion"
 
 zsh_completion=$(find "$share/zsh" -name _keelbar)
@@ -221,7 +222,7 @@ if [[ -z $zsh_completion ]]; then
 else
     check_zsh 'Home Lab' "keelbar --connect Ho"
     check_zsh $'Office\nHome Lab\nTravel\nOffice "Main" [HQ]' "keelbar --toggle "
-    check_zsh $'--list\n--connect\n--disconnect\n--toggle\n--help\n--version' "keelbar --"
+    check_zsh $'--list\n--list-json\n--connect\n--disconnect\n--toggle\n--help\n--version' "keelbar --"
 fi
 covers "$zsh_completion"
 

@@ -16,6 +16,7 @@ using testing::listLine;
 
 const std::string idA = "AAAAAAAA-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 const std::string idB = "BBBBBBBB-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string idC = "CCCCCCCC-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 
 class CLITest : public ::testing::Test {
   protected:
@@ -33,10 +34,11 @@ class CLITest : public ::testing::Test {
 };
 
 TEST(CLICommands, MatchExactly) {
-    for (const char* word : {"--list", "--connect", "--disconnect", "--toggle"}) {
+    for (const char* word : {"--list", "--list-json", "--connect", "--disconnect", "--toggle"}) {
         EXPECT_TRUE(CLI::isCommand(word)) << word;
     }
-    for (const char* word : {"--LIST", "list", "-list", "--list ", "", "--eject-disk-image"}) {
+    for (const char* word : {"--LIST", "list", "-list", "--list ", "", "--eject-disk-image",
+                             "--list-JSON", "--json"}) {
         EXPECT_FALSE(CLI::isCommand(word)) << word;
     }
 }
@@ -193,7 +195,7 @@ TEST_F(CLITest, AConfigurationThatVanishesKeepsItsLastStateUntilTheDeadline) {
 TEST_F(CLITest, AToolThatCannotRunIsReportedWithAStatusOfItsOwn) {
     list("Connected", "Disconnected");
     platform.tool.failure = "/usr/sbin/scutil could not be started (No such file or directory)";
-    for (const char* command : {"--list", "--connect", "--disconnect", "--toggle"}) {
+    for (const char* command : {"--list", "--list-json", "--connect", "--disconnect", "--toggle"}) {
         out.str("");
         err.str("");
         EXPECT_EQ(run(command, {"Office"}), CLI::unreachable) << command;
@@ -345,6 +347,40 @@ class CLIWithReportingBackend : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
 };
+
+TEST_F(CLIWithReportingBackend, TheJSONListingHoldsWhatTheTabListingShowsInValues) {
+    auto& configurations = backend.reading.configurations;
+    configurations[0].kind = "openvpn";
+    configurations[0].status = VPNStatus::connected;
+    configurations[0].address = "10.8.0.2";
+    configurations[0].connectedSince = clock.current - Seconds(999.25);
+    configurations[1].failure = "the VPN service failed";
+    configurations.push_back(configuration(idC, "Lab \"B\"\\x\ty\x1b[2J"));
+    configurations.back().status = VPNStatus::invalid;
+    EXPECT_EQ(CLI::run("--list-json", {"ignored", "words"}, {backend, clock}, lock, english, out,
+                       err, log),
+              CLI::succeeded);
+    EXPECT_EQ(out.str(),
+              "{\"id\":\"" + idA +
+                  "\",\"name\":\"Office\",\"kind\":\"openvpn\",\"state\":\"connected\","
+                  "\"connected_since\":\"2027-01-15T07:43:20Z\",\"address\":\"10.8.0.2\"}\n"
+                  "{\"id\":\"" +
+                  idB +
+                  "\",\"name\":\"Home\",\"kind\":null,\"state\":\"failed\","
+                  "\"connected_since\":null,\"address\":null}\n"
+                  "{\"id\":\"" +
+                  idC +
+                  "\",\"name\":\"Lab \\\"B\\\"\\\\x\\ty\\u001b[2J\",\"kind\":null,"
+                  "\"state\":\"unavailable\",\"connected_since\":null,\"address\":null}\n");
+    EXPECT_EQ(err.str(), "");
+
+    out.str("");
+    EXPECT_EQ(CLI::run("--list", {}, {backend, clock}, lock, english, out, err, log),
+              CLI::succeeded);
+    EXPECT_TRUE(
+        out.str().starts_with("Office\tConnected · 16:39\t10.8.0.2\nHome\tCouldn’t connect\nLab "))
+        << out.str();
+}
 
 TEST_F(CLIWithReportingBackend, AFailureReportedEndsTheWaitAtOnceWithTheReason) {
     backend.onWait = [&] { backend.set(idA, VPNStatus::disconnected, "the VPN service failed"); };

@@ -154,6 +154,9 @@ if [[ $(cat "$scratch/err") != "keelbar: $scratch/missing could not be started: 
     fail "missing-tool message: $(cat "$scratch/err")"
 fi
 
+KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$scratch/missing check "a missing tool, for the JSON listing" 3 \
+    "^$" run "$keelbar" --list-json
+
 # A tool that never ends is cut off at the deadline, with everything it started.
 printf '#!/bin/sh\necho $$ >>"%s"\nsleep 1000 &\necho $! >>"%s"\nwait\n' \
     "$scratch/hang-pids" "$scratch/hang-pids" >"$scratch/hang"
@@ -179,6 +182,50 @@ for pid in $(cat "$scratch/hang-pids"); do
     if alive "$pid"; then fail "SIGTERM left the tool's process $pid running"; fi
 done
 [[ -s $scratch/hang-pids ]] && echo "ok: SIGTERM to keelbar ends its tool"
+
+# The JSON listing holds what the tab listing shows, for the same state, whatever the names
+# hold: one object per configuration, in the same order, every text a valid JSON string.
+"$standin" --standin reset >/dev/null
+"$standin" --standin delay 0.3 >/dev/null
+odd=$'Lab "B"\\x\x01y'
+odd_id=$("$standin" --standin add "$odd" --address 10.7.0.2)
+"$keelbar" --connect office >/dev/null
+tab=$("$keelbar" --list)
+json=$("$keelbar" --list-json extra words)
+json_status=$?
+mapfile -t tab_lines <<<"$tab"
+mapfile -t json_lines <<<"$json"
+since='"connected_since":"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)"'
+expected=(
+    "^\\{\"id\":\"6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D\",\"name\":\"Office\",\"kind\":null,\"state\":\"connected\",$since,\"address\":\"10\\.8\\.0\\.2\"\\}$"
+    '{"id":"3F1B8E2A-5C4D-4E6F-8A9B-0C1D2E3F4A5B","name":"Home Lab","kind":null,"state":"disconnected","connected_since":null,"address":null}'
+    '{"id":"9D7C5B3A-1E2F-4A6B-8C0D-2E4F6A8B0C1D","name":"Travel","kind":null,"state":"disconnected","connected_since":null,"address":null}'
+    "{\"id\":\"$odd_id\",\"name\":\"Lab \\\"B\\\"\\\\x\\u0001y\",\"kind\":null,\"state\":\"disconnected\",\"connected_since\":null,\"address\":null}"
+)
+if [[ $json_status != 0 || ${#json_lines[@]} != 4 || ${#tab_lines[@]} != 4 ]]; then
+    fail "--list-json: status $json_status, ${#json_lines[@]} objects for ${#tab_lines[@]} lines: $json"
+elif ! [[ ${json_lines[0]} =~ ${expected[0]} ]]; then
+    fail "--list-json, the connected one: ${json_lines[0]}"
+elif (($(date -u -d "${BASH_REMATCH[1]}" +%s) < $(date +%s) - 30)); then
+    fail "--list-json: connected since ${BASH_REMATCH[1]}, not a moment ago"
+else
+    mismatched=0
+    for i in 1 2 3; do
+        if [[ ${json_lines[i]} != "${expected[i]}" ]]; then
+            fail "--list-json line $((i + 1)): ${json_lines[i]}"
+            mismatched=1
+        fi
+    done
+    # The tab listing's status and address columns say the same.
+    IFS=$T read -r _ office_status office_address <<<"${tab_lines[0]}"
+    IFS=$T read -r _ odd_status odd_address <<<"${tab_lines[3]}"
+    if [[ $office_status != "Connected · "* || $office_address != 10.8.0.2 ||
+        $odd_status != "Not connected" || -n $odd_address ]]; then
+        fail "the tab listing beside it: $tab"
+        mismatched=1
+    fi
+    ((mismatched)) || echo "ok: --list-json holds what --list shows, the odd name escaped"
+fi
 
 echo "$failures failed"
 [[ $failures == 0 ]]

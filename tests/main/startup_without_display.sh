@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The answers that come before anything starts: --help and --version without a display, and a
-# start for the tray where no display answers. None of them may write a file.
+# The answers that come before anything starts: --help and --version without a display, a
+# command line that asks for nothing the program does, and a start for the tray where no
+# display answers. None of them may write a file.
 set -uo pipefail
 keelbar=$1
+licence=$(dirname "$0")/../../LICENSE
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,23 +31,52 @@ for word in --help -h; do
     if [[ $status != 0 ]]; then
         fail "$word: status $status"
     elif ! grep -q -- '--connect NAME' "$scratch/out" || ! grep -q '^  3  ' "$scratch/out" ||
-        ! grep -q 'KEELBAR_BACKEND' "$scratch/out" || [[ -s $scratch/err ]]; then
+        ! grep -qF -- '-V | --version' "$scratch/out" || [[ -s $scratch/err ]]; then
         fail "$word: not the usage text"
     else
         echo "ok: $word prints the usage, status 0"
     fi
 done
 
+copyright=$(grep -m1 '^Copyright ' "$licence")
 for word in --version -V; do
     run "$keelbar" "$word"
     status=$?
-    if [[ $status != 0 ]] || ! grep -qE '^keelbar [0-9]+\.[0-9]+\.[0-9]+$' "$scratch/out" ||
-        [[ $(wc -l <"$scratch/out") != 1 ]]; then
+    if [[ $status != 0 ]] || ! head -1 "$scratch/out" | grep -qE '^keelbar [0-9]+\.[0-9]+\.[0-9]+$' ||
+        [[ $(sed -n 2p "$scratch/out") != "$copyright" ]] ||
+        [[ $(sed -n 3p "$scratch/out") != "License: MIT" ]] || [[ -s $scratch/err ]]; then
         fail "$word: status $status"
     else
-        echo "ok: $word prints \"$(cat "$scratch/out")\", status 0"
+        echo "ok: $word prints \"$(head -3 "$scratch/out" | paste -sd '|')\", status 0"
     fi
 done
+
+# Usage errors end at once with status 2 and two lines on standard error, and start no tray:
+# the offscreen platform needs no display, so a tray started by mistake would run until the
+# timeout ends it, and would register its login item in the private HOME.
+mkdir -m 700 "$scratch/usage-runtime"
+while IFS='|' read -r arguments message; do
+    # shellcheck disable=SC2086
+    run QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/usage-runtime" \
+        XDG_CONFIG_HOME="$scratch/home/.config" timeout 20 "$keelbar" $arguments
+    status=$?
+    if [[ $status != 2 || -s $scratch/out ]] ||
+        [[ $(cat "$scratch/err") != "$message"$'\n'"Try 'keelbar --help'." ]]; then
+        fail "keelbar $arguments: status $status"
+    else
+        echo "ok: keelbar $arguments: status 2, $message"
+    fi
+done <<'EOF'
+--bogus|keelbar: unknown option '--bogus'
+-x|keelbar: unknown option '-x'
+list|keelbar: extra operand 'list'
+--Connect Office|keelbar: unknown option '--Connect'
+--connect Office --bogus|keelbar: unknown option '--bogus'
+--list --json|keelbar: unknown option '--json'
+--connect Office --disconnect Home|keelbar: '--disconnect' must be the first argument
+-platform offscreen --list|keelbar: '--list' must be the first argument
+-session|keelbar: option '-session' requires an argument
+EOF
 
 if env -i HOME="$scratch/home" "$keelbar" --help >/dev/full 2>"$scratch/err"; then
     fail "--help into a full disk succeeded"
