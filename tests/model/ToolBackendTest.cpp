@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
 
@@ -38,6 +40,10 @@ struct ComplainingList {
     const char* what;
     std::string output;
     std::size_t listed;  // none listed: the read failed with the complaint
+
+    friend std::ostream& operator<<(std::ostream& os, const ComplainingList& row) {
+        return os << row.what;
+    }
 };
 
 class ToolBackendComplaint : public ::testing::TestWithParam<ComplainingList> {};

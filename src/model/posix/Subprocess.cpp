@@ -66,8 +66,9 @@ void endRunningGroupAndReraise(int signal) {
 }
 
 void endRunningGroupAndWake(int signal) {
+    // A second signal while the program is on its way out ends it at once.
+    if (programEnding.exchange(true)) endRunningGroupAndReraise(signal);
     const int savedErrno = errno;
-    programEnding.store(true);
     const pid_t group = runningGroup.load();
     if (group > 0) kill(-group, SIGKILL);
     const unsigned char number = static_cast<unsigned char>(signal);

@@ -51,7 +51,8 @@ void forwardTerminationSignals();
 // SIGTERM and SIGHUP kill the process group of the child being run and write the signal's
 // number as one byte to `wakeFd`, a non-blocking pipe whose other end the loop watches (signals
 // ignored at the start stay ignored). A run asked for after such a signal starts nothing and
-// fails at once. Called once, by a process that runs one child at a time.
+// fails at once; a second signal ends the process as the first would have by default. Called
+// by a process that runs one child at a time; `wakeFd` -1 stops the telling.
 void endRunningGroupOnTermination(int wakeFd);
 
 }  // namespace keelbar::Subprocess
