@@ -1,13 +1,22 @@
 #include "menubar/linux/XdgAutostartLoginItem.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
+#include <thread>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace keelbar {
@@ -115,6 +124,88 @@ TEST_F(XdgAutostartLoginItemTest, AFileWhereTheFolderShouldBeGivesAnErrorText) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
+
+// Runs `answers` in a child process and says whether it ended within five seconds with
+// `answers` true; one that hangs is killed, one that reads without end runs out of memory.
+bool answersWithin(const std::function<bool()>& answers) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit memory{std::size_t{1} << 30, std::size_t{1} << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        _exit(answers() ? 0 : 1);
+    }
+    int status = 0;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
+struct InTheWay {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    // What registering says, or empty where it replaces the file.
+    const char* refusal;
+
+    friend std::ostream& operator<<(std::ostream& os, const InTheWay& row) {
+        return os << row.what;
+    }
+};
+
+class ThingsInTheEntrysPlace : public XdgAutostartLoginItemTest,
+                               public ::testing::WithParamInterface<InTheWay> {};
+
+// Neither hangs the status nor reads more than the cap; only a file is replaced.
+TEST_P(ThingsInTheEntrysPlace, ReadAsOffAndAreNamedWhenRegistering) {
+    fs::create_directories(entry.parent_path());
+    GetParam().make(entry);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    EXPECT_TRUE(answersWithin([&] { return item.status() == LoginItem::Status::notRegistered; }));
+
+    struct stat before {};
+    ASSERT_EQ(lstat(entry.c_str(), &before), 0);
+    const auto error = item.registerApp();
+    if (*GetParam().refusal == '\0') {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+        return;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(entry.string()), std::string::npos) << *error;
+    EXPECT_NE(error->find(GetParam().refusal), std::string::npos) << *error;
+    struct stat after {};
+    ASSERT_EQ(lstat(entry.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "what was in the way was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ThingsInTheEntrysPlace,
+    ::testing::Values(InTheWay{"a folder", [](const fs::path& at) { fs::create_directory(at); },
+                               "a folder is in its place"},
+                      InTheWay{"a named pipe", [](const fs::path& at) { mkfifo(at.c_str(), 0600); },
+                               "a named pipe is in its place"},
+                      InTheWay{"a link to an endless device",
+                               [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+                               "a device is in its place"},
+                      InTheWay{"a link to a named pipe",
+                               [](const fs::path& at) {
+                                   mkfifo((at.string() + ".fifo").c_str(), 0600);
+                                   fs::create_symlink(at.string() + ".fifo", at);
+                               },
+                               "a named pipe is in its place"},
+                      InTheWay{"an entry past 64 KiB",
+                               [](const fs::path& at) {
+                                   std::ofstream(at)
+                                       << "[Desktop Entry]\nType=Application\nExec=/old\n"
+                                       << std::string(64 << 10, '#') << "\n";
+                               },
+                               ""}),
+    testing::NamedByWhat());
 
 TEST_F(XdgAutostartLoginItemTest, AnUnknownProgramPathIsAnError) {
     XdgAutostartLoginItem item(entry, {""}, "org.example.Keelbar", english);
