@@ -99,9 +99,14 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     QtNetworkChangeSource changes;
     // The tray waits for the switch lock as long as a command would for its outcome.
     ThreadedSwitchLock switchLock(host.switchLock(), loop, host.clock(), Seconds(60), log);
-    QtSettings settings;
-    QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
+    // A settings file that cannot be read is told on standard error, and once the tray runs
+    // in a dialog.
+    QtSettings settings(host.translator(), [&loop, &dialogs](const std::string& message) {
+        std::fprintf(stderr, "keelbar: %s\n", message.c_str());
+        loop.post([&dialogs, message] { dialogs.showError(message); });
+    });
+    QtProgramLauncher programs;
     const std::unique_ptr<Clipboard> copying = clipboard(programs, host.translator());
     // Without a session bus it shows nothing.
     DBusNotifier notifier(bus, std::string(id), log);

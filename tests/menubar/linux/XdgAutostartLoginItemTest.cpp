@@ -1,21 +1,17 @@
 #include "menubar/linux/XdgAutostartLoginItem.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
+#include "tests/support/AnswersWithin.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -125,27 +121,6 @@ TEST_F(XdgAutostartLoginItemTest, AFileWhereTheFolderShouldBeGivesAnErrorText) {
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
 
-// Runs `answers` in a child process and says whether it ended within five seconds with
-// `answers` true; one that hangs is killed, one that reads without end runs out of memory.
-bool answersWithin(const std::function<bool()>& answers) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit memory{std::size_t{1} << 30, std::size_t{1} << 30};
-        setrlimit(RLIMIT_AS, &memory);
-        _exit(answers() ? 0 : 1);
-    }
-    int status = 0;
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return false;
-}
-
 struct InTheWay {
     const char* what;
     std::function<void(const fs::path&)> make;
@@ -165,7 +140,8 @@ TEST_P(ThingsInTheEntrysPlace, ReadAsOffAndAreNamedWhenRegistering) {
     fs::create_directories(entry.parent_path());
     GetParam().make(entry);
     XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
-    EXPECT_TRUE(answersWithin([&] { return item.status() == LoginItem::Status::notRegistered; }));
+    EXPECT_TRUE(
+        testing::answersWithin([&] { return item.status() == LoginItem::Status::notRegistered; }));
 
     struct stat before {};
     ASSERT_EQ(lstat(entry.c_str(), &before), 0);
