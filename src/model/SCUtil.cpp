@@ -10,6 +10,7 @@ ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments) {
         result.output.clear();
     } else {
         makeValidUTF8(result.output);
+        if (result.complaint) makeValidUTF8(*result.complaint);
     }
     return result;
 }

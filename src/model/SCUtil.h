@@ -9,7 +9,8 @@
 
 namespace keelbar::SCUtil {
 
-// The run with its output made valid UTF-8; a failed run keeps its reason and no output.
+// The run with its output and complaint made valid UTF-8; a failed run keeps its reason and
+// no output.
 ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments);
 
 // Replaces every ill-formed UTF-8 sequence of `bytes` by U+FFFD, one replacement per maximal

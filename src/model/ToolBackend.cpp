@@ -26,6 +26,13 @@ void ToolBackend::readInto(VPNReading& reading) {
         return;
     }
     const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+    // A tool that says it failed and lists nothing has not read the configurations: that is
+    // no empty list. One that lists configurations all the same is taken at its word.
+    if (entries.empty() && run.complaint) {
+        reading.unreachable = run.complaint;
+        reading.configurations.clear();
+        return;
+    }
     // Now is read once, and only when a request's age or a connection's start needs it: a
     // list of many configurations is read without looking at the clock for each.
     std::optional<TimePoint> now;

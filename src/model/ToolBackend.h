@@ -4,7 +4,8 @@
 // stop ID` to switch off; switching on goes through the connection-start seam.
 //
 // The tool does not confirm a switch, so what was asked for is believed over its list for
-// three seconds; a start the list then still shows undone is reported as failed.
+// three seconds; a start the list then still shows undone is reported as failed. A list run
+// that exits with a status other than 0 and lists nothing is a failed read, not an empty list.
 
 #include <map>
 #include <optional>

@@ -18,6 +18,10 @@ struct ToolRun {
     // Why the run failed, in one line: the tool could not be started, ran past its deadline,
     // printed more than can be read, or was killed. None when it ran to its end.
     std::optional<std::string> failure;
+    // Set when the tool ran to its end but with an exit status other than 0: that status and
+    // the last line of its standard error, in one line naming the tool. Whether the output is
+    // usable all the same is for whoever reads it to say.
+    std::optional<std::string> complaint;
 };
 
 class ToolRunner {

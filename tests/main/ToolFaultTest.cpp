@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ToolFault,
     ::testing::Values(
         FaultCase{"exits non-zero", "echo '" + office + "'; exit 7", "Office\tConnected · 0:00\n"},
+        FaultCase{"exits non-zero listing nothing", "echo 'Available services:'; exit 7", "",
+                  CLI::unreachable},
         // What a killed tool printed may be half a list: it is not taken for the whole.
         FaultCase{"killed half-way through its output",
                   "echo '" + office + "'; kill -9 $$; echo '* (Connected) never'", "",
@@ -86,6 +88,15 @@ TEST_F(ToolFault, AMissingToolIsNamedNotTakenForNoConfigurations) {
         EXPECT_NE(err.str().find(missing), std::string::npos) << err.str();
     }
     EXPECT_TRUE(fakes.clock.slept.empty());
+}
+
+TEST_F(ToolFault, AToolThatFailsWithoutAListIsNamedWithItsLastWords) {
+    const std::string path = tool(
+        "echo 'warming up' >&2; head -c 100000 /dev/zero | tr '\\000' 'x' >&2\n"
+        "echo >&2; echo 'configd is not running' >&2; exit 2");
+    EXPECT_EQ(run(path, "--list", {}), CLI::unreachable);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "keelbar: " + path + " exited with status 2: configd is not running\n");
 }
 
 TEST_F(ToolFault, AToolThatRefusesEveryStartEndsTheConnectAtOnce) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
 
 namespace keelbar {
@@ -32,6 +35,42 @@ TEST(ToolBackendRead, ARunThatFailedIsNoEmptyList) {
     EXPECT_EQ(reading.unreachable, "/usr/sbin/scutil ran past its 10 s deadline");
     EXPECT_TRUE(reading.configurations.empty());
 }
+
+struct ComplainingList {
+    const char* what;
+    std::string output;
+    std::size_t listed;  // none listed: the read failed with the complaint
+
+    friend std::ostream& operator<<(std::ostream& os, const ComplainingList& row) {
+        return os << row.what;
+    }
+};
+
+class ToolBackendComplaint : public ::testing::TestWithParam<ComplainingList> {};
+
+// A tool that exits with a status other than 0 has read nothing unless it lists something.
+TEST_P(ToolBackendComplaint, FailsTheReadOnlyWhenNothingIsListed) {
+    FakePlatform platform;
+    platform.tool.listOutput = GetParam().output;
+    platform.tool.listComplaint = "/usr/sbin/scutil exited with status 1: no configd";
+    const VPNReading reading = platform.backend.read();
+    EXPECT_EQ(reading.configurations.size(), GetParam().listed);
+    if (GetParam().listed == 0) {
+        EXPECT_EQ(reading.unreachable, platform.tool.listComplaint);
+    } else {
+        EXPECT_FALSE(reading.unreachable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ToolBackendComplaint,
+    ::testing::Values(ComplainingList{"nothing", "", 0},
+                      ComplainingList{"a heading alone",
+                                      "Available network connection services "
+                                      "in the current set (*=enabled):\n",
+                                      0},
+                      ComplainingList{"a usable list", listLine("Connected", office, "Office"), 1}),
+    testing::NamedByWhat());
 
 TEST(ToolBackendRead, AReadingReadIntoAgainHoldsOnlyTheNewList) {
     const std::string home = "0A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";

@@ -4,15 +4,15 @@ namespace keelbar::testing {
 
 ToolRun FakeToolRunner::run(const std::vector<std::string>& arguments) {
     calls.push_back(arguments);
-    if (failure) return {{}, -1, failure};
+    if (failure) return {{}, -1, failure, {}};
     if (arguments.size() == 2 && arguments[0] == "--nc" && arguments[1] == "list") {
-        return {listOutput, 0, {}};
+        return {listOutput, listComplaint ? 1 : 0, {}, listComplaint};
     }
     if (arguments.size() == 3 && arguments[0] == "--nc" && arguments[1] == "status") {
         const auto found = statusOutput.find(arguments[2]);
-        return {found == statusOutput.end() ? std::string() : found->second, 0, {}};
+        return {found == statusOutput.end() ? std::string() : found->second, 0, {}, {}};
     }
-    return {{}, 0, {}};
+    return {{}, 0, {}, {}};
 }
 
 std::vector<std::vector<std::string>> FakeToolRunner::callsOf(const std::string& verb) const {

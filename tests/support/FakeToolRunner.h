@@ -19,6 +19,8 @@ class FakeToolRunner : public ToolRunner {
     std::vector<std::vector<std::string>> callsOf(const std::string& verb) const;
 
     std::string listOutput;
+    // When set, the list run ends with status 1 and this complaint.
+    std::optional<std::string> listComplaint;
     std::map<std::string, std::string> statusOutput;
     // When set, every run fails with this reason.
     std::optional<std::string> failure;

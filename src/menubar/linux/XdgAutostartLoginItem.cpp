@@ -6,14 +6,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "menubar/linux/DesktopEntry.h"
+#include "model/posix/SmallFile.h"
 
 namespace keelbar {
 
 namespace {
+
+// Far more than any entry Keelbar writes; a longer file in its place is none of Keelbar's.
+constexpr std::size_t maxEntrySize = std::size_t{64} << 10;
 
 // Creates the missing folders of `folder`, private to the user as the base-directory rules
 // ask.
@@ -67,11 +69,50 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path entryFile,
       translator_(translator) {}
 
 LoginItem::Status XdgAutostartLoginItem::status() {
-    std::ifstream file(entryFile_);
-    if (!file) return Status::notRegistered;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return DesktopEntry::isDisabled(text.str()) ? Status::notRegistered : Status::enabled;
+    // Opened without waiting and read up to a small cap, the entry is read at once, here on
+    // the main loop; a folder, pipe or device in its place is no entry.
+    if (entryFile_.empty()) return Status::notRegistered;
+    const SmallFile entry = readSmallFile(entryFile_, maxEntrySize);
+    if (entry.found != SmallFile::Found::regular) return Status::notRegistered;
+    return DesktopEntry::isDisabled(entry.text) ? Status::notRegistered : Status::enabled;
+}
+
+std::optional<std::string> XdgAutostartLoginItem::inTheWay() const {
+    // The entry's own place first: a link there is replaced, whatever it names, unless that
+    // is something other than a file.
+    struct stat place {};
+    if (lstat(entryFile_.c_str(), &place) != 0) return std::nullopt;
+    if (S_ISLNK(place.st_mode) && stat(entryFile_.c_str(), &place) != 0) return std::nullopt;
+    const std::string path = entryFile_.string();
+    switch (place.st_mode & S_IFMT) {
+        case S_IFREG:
+            return std::nullopt;
+        case S_IFDIR:
+            return translator_.translate(
+                // TRANSLATORS: %1 is the autostart entry's path.
+                "The login item could not be written to \u201C%1\u201D: a folder is in its "
+                "place. Remove it to turn the login item on.",
+                {path});
+        case S_IFIFO:
+            return translator_.translate(
+                // TRANSLATORS: %1 is the autostart entry's path.
+                "The login item could not be written to \u201C%1\u201D: a named pipe is in its "
+                "place. Remove it to turn the login item on.",
+                {path});
+        case S_IFCHR:
+        case S_IFBLK:
+            return translator_.translate(
+                // TRANSLATORS: %1 is the autostart entry's path.
+                "The login item could not be written to \u201C%1\u201D: a device is in its "
+                "place. Remove it to turn the login item on.",
+                {path});
+        default:
+            return translator_.translate(
+                // TRANSLATORS: %1 is the autostart entry's path.
+                "The login item could not be written to \u201C%1\u201D: a special file is in "
+                "its place. Remove it to turn the login item on.",
+                {path});
+    }
 }
 
 std::optional<std::string> XdgAutostartLoginItem::registerApp() {
@@ -80,6 +121,7 @@ std::optional<std::string> XdgAutostartLoginItem::registerApp() {
     }
     if (program_.program.empty())
         return translator_.translate("The path of the running program is unknown.");
+    if (auto blocked = inTheWay()) return blocked;
     if (const int error = makeFolders(entryFile_.parent_path()); error != 0) {
         return translator_.translate(
             // TRANSLATORS: %1 is the folder, %2 the system's reason.

@@ -1,6 +1,8 @@
 #pragma once
-// The login item as a freedesktop.org autostart entry: enabled while the entry exists and is
-// neither hidden nor switched off; registering writes it atomically, unregistering removes it.
+// The login item as a freedesktop.org autostart entry: enabled while the entry is a regular
+// file of at most 64 KiB that is neither hidden nor switched off; registering writes it
+// atomically, unregistering removes it. A folder, named pipe, device or socket in the entry's
+// place reads as off and is named when registering, which leaves it alone.
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +26,9 @@ class XdgAutostartLoginItem : public LoginItem {
     std::optional<std::string> unregisterApp() override;
 
   private:
+    // Why registering may not replace what is in the entry's place; none for a file or nothing.
+    std::optional<std::string> inTheWay() const;
+
     std::filesystem::path entryFile_;
     AutostartProgram program_;
     std::string iconName_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "menubar/qt/QtProgramLauncher.h"
 #include "menubar/qt/QtSecretPrompt.h"
 #include "menubar/qt/QtSettings.h"
+#include "menubar/qt/TerminationSignals.h"
 #include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
 
@@ -54,7 +56,8 @@ std::unique_ptr<Clipboard> clipboard(ProgramLauncher& programs, const Translator
     return std::make_unique<MissingProgramClipboard>("wl-copy", translator);
 }
 
-int runMenuBarApplication(int argc, char** argv) {
+// Runs the tray until it quits; `endedBy` is set to the signal that ended it, if one did.
+int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Keelbar"));
     QApplication::setApplicationName(QStringLiteral("Keelbar"));
@@ -80,6 +83,8 @@ int runMenuBarApplication(int argc, char** argv) {
     const InstanceStart start = startInstance(*instance, *startTexts);
     if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
     if (!start.runsHere) return start.exitStatus;
+    // From here on the tray runs tools: a signal that ends it ends the one running too.
+    TerminationSignals terminations;
 
     // The host's services, then the toolkit's. They are destroyed in reverse: the
     // self-installation's desktop goes before the host's system, since it waits for a
@@ -94,9 +99,14 @@ int runMenuBarApplication(int argc, char** argv) {
     QtNetworkChangeSource changes;
     // The tray waits for the switch lock as long as a command would for its outcome.
     ThreadedSwitchLock switchLock(host.switchLock(), loop, host.clock(), Seconds(60), log);
-    QtSettings settings;
-    QtProgramLauncher programs;
     QtDialogs dialogs(host.translator());
+    // A settings file that cannot be read is told on standard error, and once the tray runs
+    // in a dialog.
+    QtSettings settings(host.translator(), [&loop, &dialogs](const std::string& message) {
+        std::fprintf(stderr, "keelbar: %s\n", message.c_str());
+        loop.post([&dialogs, message] { dialogs.showError(message); });
+    });
+    QtProgramLauncher programs;
     const std::unique_ptr<Clipboard> copying = clipboard(programs, host.translator());
     // Without a session bus it shows nothing.
     DBusNotifier notifier(bus, std::string(id), log);
@@ -123,7 +133,9 @@ int runMenuBarApplication(int argc, char** argv) {
     instance->serve([&delegate] { delegate.showMenu(); });
     // Launching has finished once the event loop runs.
     loop.post([&delegate] { delegate.applicationDidFinishLaunching(); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    endedBy = terminations.signal();
+    return status;
 }
 
 }  // namespace
@@ -131,5 +143,13 @@ int runMenuBarApplication(int argc, char** argv) {
 }  // namespace keelbar
 
 extern "C" int keelbar_menu_bar_main(int argc, char** argv) {
-    return keelbar::runMenuBarApplication(argc, argv);
+    int endedBy = 0;
+    const int status = keelbar::runMenuBarApplication(argc, argv, endedBy);
+    // Torn down in order, the tray ends by the signal as it would have at once: whoever sent
+    // it sees it so.
+    if (endedBy != 0) {
+        std::signal(endedBy, SIG_DFL);
+        std::raise(endedBy);
+    }
+    return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the network-configuration tool at a fixed path as a child process, within bounds.
+// Runs the network-configuration tool at a fixed path as a child process, within bounds; an
+// exit status other than 0 is told with the last line the tool wrote on standard error.
 
 #include "model/ToolRunner.h"
 #include "model/posix/Subprocess.h"

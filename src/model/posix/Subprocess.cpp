@@ -35,10 +35,16 @@ constexpr std::chrono::milliseconds drainQuiet{100};
 constexpr std::chrono::milliseconds exitCheckInterval{10};
 
 constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A program with a main loop ends in order on these; SIGQUIT keeps its core dump.
+constexpr int orderlyEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The process group of the child being run, 0 while none is; read by the signal handler.
 std::atomic<pid_t> runningGroup{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
+// Where the orderly end is told, -1 before it is set up; set once one of its signals came.
+std::atomic<int> endingWakeFd{-1};
+std::atomic<bool> programEnding{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 sigset_t forwardedSet() {
     sigset_t set;
@@ -57,6 +63,33 @@ void endRunningGroupAndReraise(int signal) {
     // Blocked while the handler runs, the signal is delivered, now with its default action,
     // as the handler returns.
     raise(signal);
+}
+
+void endRunningGroupAndWake(int signal) {
+    // A second signal while the program is on its way out ends it at once.
+    if (programEnding.exchange(true)) endRunningGroupAndReraise(signal);
+    const int savedErrno = errno;
+    const pid_t group = runningGroup.load();
+    if (group > 0) kill(-group, SIGKILL);
+    const unsigned char number = static_cast<unsigned char>(signal);
+    // A full pipe already holds a wake-up: the loop needs no second one.
+    const ssize_t written = write(endingWakeFd.load(), &number, 1);
+    static_cast<void>(written);
+    errno = savedErrno;
+}
+
+// Installs `handler` for `signals`, each blocking all of `blocked` while it runs, leaving alone
+// a signal ignored since the start.
+template <std::size_t count>
+void handle(const int (&signals)[count], void (*handler)(int), const sigset_t& blocked) {
+    for (const int signal : signals) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        action.sa_mask = blocked;
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // Owns the file actions and attributes of one spawn.
@@ -178,13 +211,62 @@ class OutputBlocks {
     std::size_t size_ = 0;
 };
 
+// The end of standard error: everything is read, so that the child never waits on a full
+// pipe, but only the last `cap` bytes are kept.
+class ErrorTail {
+  public:
+    explicit ErrorTail(std::size_t cap) : cap_(cap) {}
+
+    // Reads what the pipe holds now, without waiting; false once it is at its end or broken.
+    bool readFrom(int fd) {
+        char block[4096];
+        for (;;) {
+            const ssize_t length = read(fd, block, sizeof block);
+            if (length > 0) {
+                keep(block, static_cast<std::size_t>(length));
+            } else if (length < 0 && errno == EINTR) {
+                continue;
+            } else {
+                return length < 0 && errno == EAGAIN;
+            }
+        }
+    }
+
+    // The last line that holds more than blanks, without its line break.
+    std::string lastLine() const {
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        std::size_t end = text_.size();
+        while (end > 0 && blank(text_[end - 1])) --end;
+        std::size_t start = end;
+        while (start > 0 && text_[start - 1] != '\n') --start;
+        while (start < end && blank(text_[start])) ++start;
+        return text_.substr(start, end - start);
+    }
+
+  private:
+    void keep(const char* data, std::size_t length) {
+        if (length >= cap_) {
+            text_.assign(data + length - cap_, cap_);
+            return;
+        }
+        text_.append(data, length);
+        if (text_.size() > cap_) text_.erase(0, text_.size() - cap_);
+    }
+
+    std::size_t cap_;
+    std::string text_;
+};
+
 enum class Ending { exited, leftHoldingOutput, pastDeadline, pastCap };
 
 // Reads the child's output (when `outputFd` is open) until the child has exited and the pipe
-// is at its end, or a bound is reached. The child is left unreaped: its zombie keeps its
-// process group's id from being taken by another group until the group has been killed.
-Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_point deadline,
-              OutputBlocks& output) {
+// is at its end, or a bound is reached; standard error is read from `errorFd` as it comes
+// while the child runs, and what it holds once the child has gone (what a process it left
+// behind writes there later is not the child's, and is not waited for). The child is left
+// unreaped: its zombie keeps its process group's id from being taken by another group until
+// the group has been killed.
+Ending follow(pid_t child, int& outputFd, int& errorFd, const Limits& limits,
+              Clock::time_point deadline, OutputBlocks& output, ErrorTail& errors) {
     int exitFd = exitDescriptor(child);
     bool exited = false;
     Ending ending = Ending::exited;
@@ -200,11 +282,13 @@ Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_poin
         if (exited) wait = std::min<Clock::duration>(wait, drainQuiet);
         if (!exited && exitFd < 0) wait = std::min<Clock::duration>(wait, exitCheckInterval);
 
-        pollfd watched[2] = {};
+        pollfd watched[3] = {};
         nfds_t count = 0;
         if (outputFd >= 0) watched[count++] = {outputFd, POLLIN, 0};
         const nfds_t exitSlot = count;
         if (!exited && exitFd >= 0) watched[count++] = {exitFd, POLLIN, 0};
+        const nfds_t errorSlot = count;
+        if (!exited && errorFd >= 0) watched[count++] = {errorFd, POLLIN, 0};
         const int ready = poll(watched, count, pollTimeout(wait));
         // Interrupted, or short of kernel memory: look again; the deadline still holds.
         if (ready < 0) continue;
@@ -213,6 +297,9 @@ Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_poin
             break;
         }
         if (exitSlot < count && watched[exitSlot].revents != 0) exited = true;
+        if (errorSlot < count && watched[errorSlot].revents != 0 && !errors.readFrom(errorFd)) {
+            closeDescriptor(errorFd);
+        }
         if (outputFd < 0 || watched[0].revents == 0) continue;
 
         // Reading one byte past the cap tells a full-sized output from a longer one.
@@ -230,6 +317,8 @@ Ending follow(pid_t child, int& outputFd, const Limits& limits, Clock::time_poin
         }
     }
     closeDescriptor(exitFd);
+    if (errorFd >= 0) errors.readFrom(errorFd);
+    closeDescriptor(errorFd);
     return ending;
 }
 
@@ -298,15 +387,25 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     Result result;
     const Clock::time_point deadline = Clock::now() + limits.deadline;
     int pipeEnds[2] = {-1, -1};
-    if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    int errorEnds[2] = {-1, -1};
+    const auto noPipe = [&] {
+        const int error = errno;
+        for (int& fd : pipeEnds) closeDescriptor(fd);
+        for (int& fd : errorEnds) closeDescriptor(fd);
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
-            "%1 could not be started: no pipe for its output: %2", {path, std::strerror(errno)});
+            "%1 could not be started: no pipe for its output: %2", {path, std::strerror(error)});
         return result;
+    };
+    if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) return noPipe();
+    // Only this end is non-blocking: the child writes as it would to a terminal.
+    if (pipe2(errorEnds, O_CLOEXEC) != 0 || fcntl(errorEnds[0], F_SETFL, O_NONBLOCK) != 0) {
+        return noPipe();
     }
 
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, errorEnds[1], STDERR_FILENO);
     if (captureOutput) {
         posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], STDOUT_FILENO);
     } else {
@@ -325,13 +424,17 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     sigset_t previousMask;
     pthread_sigmask(SIG_BLOCK, &forwarded, &previousMask);
     pid_t child = 0;
-    const int error =
-        posix_spawn(&child, path.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    // Once the program is ending, what it would start is not started.
+    const int error = programEnding.load() ? ECANCELED
+                                           : posix_spawn(&child, path.c_str(), &setup.actions,
+                                                         &setup.attributes, argv.data(), environ);
     if (error == 0) runningGroup.store(child);
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     closeDescriptor(pipeEnds[1]);
+    closeDescriptor(errorEnds[1]);
     if (error != 0) {
         closeDescriptor(pipeEnds[0]);
+        closeDescriptor(errorEnds[0]);
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
             "%1 could not be started: %2", {path, std::strerror(error)});
@@ -340,12 +443,15 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     result.started = true;
 
     OutputBlocks output;
-    const Ending ending = follow(child, pipeEnds[0], limits, deadline, output);
+    ErrorTail errors(limits.errorTail);
+    const Ending ending =
+        follow(child, pipeEnds[0], errorEnds[0], limits, deadline, output, errors);
     closeDescriptor(pipeEnds[0]);
     // Processes the child started that no longer hold its output are left running: they were
     // meant to outlive it.
     if (ending != Ending::exited) kill(-child, SIGKILL);
     result.output = output.take(std::min(output.size(), limits.outputCap));
+    result.lastErrorLine = errors.lastLine();
     pid_t own = child;
     runningGroup.compare_exchange_strong(own, 0);
     const std::optional<int> status = reap(child);
@@ -355,14 +461,12 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
 }
 
 void forwardTerminationSignals() {
-    for (const int signal : forwardedSignals) {
-        struct sigaction action {};
-        action.sa_handler = endRunningGroupAndReraise;
-        action.sa_mask = forwardedSet();
-        struct sigaction previous {};
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
+    handle(forwardedSignals, endRunningGroupAndReraise, forwardedSet());
+}
+
+void endRunningGroupOnTermination(int wakeFd) {
+    endingWakeFd.store(wakeFd);
+    handle(orderlyEndSignals, endRunningGroupAndWake, forwardedSet());
 }
 
 }  // namespace keelbar::Subprocess

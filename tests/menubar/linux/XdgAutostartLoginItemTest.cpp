@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
 
+#include "tests/support/AnswersWithin.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace keelbar {
@@ -115,6 +120,68 @@ TEST_F(XdgAutostartLoginItemTest, AFileWhereTheFolderShouldBeGivesAnErrorText) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
 }
+
+struct InTheWay {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    // What registering says, or empty where it replaces the file.
+    const char* refusal;
+
+    friend std::ostream& operator<<(std::ostream& os, const InTheWay& row) {
+        return os << row.what;
+    }
+};
+
+class ThingsInTheEntrysPlace : public XdgAutostartLoginItemTest,
+                               public ::testing::WithParamInterface<InTheWay> {};
+
+// Neither hangs the status nor reads more than the cap; only a file is replaced.
+TEST_P(ThingsInTheEntrysPlace, ReadAsOffAndAreNamedWhenRegistering) {
+    fs::create_directories(entry.parent_path());
+    GetParam().make(entry);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    EXPECT_TRUE(
+        testing::answersWithin([&] { return item.status() == LoginItem::Status::notRegistered; }));
+
+    struct stat before {};
+    ASSERT_EQ(lstat(entry.c_str(), &before), 0);
+    const auto error = item.registerApp();
+    if (*GetParam().refusal == '\0') {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+        return;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(entry.string()), std::string::npos) << *error;
+    EXPECT_NE(error->find(GetParam().refusal), std::string::npos) << *error;
+    struct stat after {};
+    ASSERT_EQ(lstat(entry.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "what was in the way was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ThingsInTheEntrysPlace,
+    ::testing::Values(InTheWay{"a folder", [](const fs::path& at) { fs::create_directory(at); },
+                               "a folder is in its place"},
+                      InTheWay{"a named pipe", [](const fs::path& at) { mkfifo(at.c_str(), 0600); },
+                               "a named pipe is in its place"},
+                      InTheWay{"a link to an endless device",
+                               [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+                               "a device is in its place"},
+                      InTheWay{"a link to a named pipe",
+                               [](const fs::path& at) {
+                                   mkfifo((at.string() + ".fifo").c_str(), 0600);
+                                   fs::create_symlink(at.string() + ".fifo", at);
+                               },
+                               "a named pipe is in its place"},
+                      InTheWay{"an entry past 64 KiB",
+                               [](const fs::path& at) {
+                                   std::ofstream(at)
+                                       << "[Desktop Entry]\nType=Application\nExec=/old\n"
+                                       << std::string(64 << 10, '#') << "\n";
+                               },
+                               ""}),
+    testing::NamedByWhat());
 
 TEST_F(XdgAutostartLoginItemTest, AnUnknownProgramPathIsAnError) {
     XdgAutostartLoginItem item(entry, {""}, "org.example.Keelbar", english);

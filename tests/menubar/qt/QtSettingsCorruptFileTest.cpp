@@ -1,5 +1,6 @@
 // The settings file as a user may find it after a crash, a full disk or a careless edit: the
-// program still starts with its settings and writes its keys again.
+// program still starts with its settings and writes its keys again, and what it could not read
+// is kept aside, whole, and told.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,15 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <string>
+#include <vector>
 
 #include "menubar/core/Preferences.h"
 #include "menubar/qt/QtSettings.h"
 
 namespace keelbar {
 namespace {
+
+const Untranslated english;
 
 QString settingsFile() {
     return QSettings("Keelbar", "Keelbar").fileName();
@@ -35,20 +39,70 @@ struct CorruptFile {
 
 class CorruptSettingsFile : public ::testing::TestWithParam<CorruptFile> {};
 
+// Removes what earlier cases moved aside, so that each case finds the first name free.
+void removeSetAside() {
+    const QFileInfo file(settingsFile());
+    QDir folder = file.dir();
+    for (const QString& name : folder.entryList({file.fileName() + ".bad*"}, QDir::AllEntries)) {
+        QFile::remove(folder.filePath(name));
+    }
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_P(CorruptSettingsFile, ReadsTheDefaultsAndTakesNewValues) {
+    removeSetAside();
     writeSettingsFile(GetParam().contents);
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& message) { told.push_back(message); };
     {
-        QtSettings settings;
+        QtSettings settings(english, tell);
         EXPECT_TRUE(Preferences::showsName(settings));
         EXPECT_FALSE(Preferences::flag(settings, Preferences::didSetUpLoginItemKey));
         EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));
         settings.setBoolean(Preferences::welcomedKey, true);
         settings.setBoolean(Preferences::showsNameKey, false);
     }
-    QtSettings reread;
+    QtSettings reread(english, tell);
     EXPECT_TRUE(Preferences::flag(reread, Preferences::welcomedKey));
     EXPECT_FALSE(Preferences::showsName(reread));
     EXPECT_FALSE(Preferences::flag(reread, Preferences::didSetUpLoginItemKey));
+    // A file the settings did not keep is told once, and kept whole where the message says.
+    ASSERT_LE(told.size(), 1u);
+    const QString setAside = settingsFile() + ".bad";
+    if (told.empty()) {
+        EXPECT_FALSE(QFileInfo::exists(setAside));
+    } else {
+        EXPECT_NE(told[0].find(setAside.toStdString()), std::string::npos) << told[0];
+        EXPECT_EQ(contentsOf(setAside), GetParam().contents);
+    }
+}
+
+TEST(GarbledSettingsFile, IsMovedAsideWithEveryKeyAndNeverOverAnEarlierOne) {
+    removeSetAside();
+    const QByteArray garbled(
+        "[General]\nshowsName=false\n\x01\x02 garbage\nwelcomed=true\nnotifiesDrops=false\n");
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& message) { told.push_back(message); };
+    const QString path = settingsFile();
+    for (const QString& setAside : {path + ".bad", path + ".bad.1"}) {
+        writeSettingsFile(garbled);
+        told.clear();
+        QtSettings settings(english, tell);
+        // The keys the garbage hid are not taken from it, nor is the file rewritten without them.
+        EXPECT_TRUE(Preferences::showsName(settings));
+        settings.setBoolean(Preferences::welcomedKey, true);
+        ASSERT_EQ(told.size(), 1u) << setAside.toStdString();
+        EXPECT_EQ(told[0], "The settings file \u201C" + path.toStdString() +
+                               "\u201D could not be read and was moved to \u201C" +
+                               setAside.toStdString() +
+                               "\u201D. Keelbar uses its default settings.");
+        EXPECT_EQ(contentsOf(setAside), garbled);
+        EXPECT_EQ(contentsOf(path), "[General]\nwelcomed=true\n");
+    }
 }
 
 const QByteArray binary("\x00\xff\xfe\x01\x7f\x80[\x00=\x00\n\x1b[2J\xc3\x28\xf0\x9f", 18);
@@ -82,7 +136,8 @@ TEST_P(NonBooleanSettings, ReadAsTheirDefaults) {
     const QByteArray value = GetParam().value;
     writeSettingsFile("[General]\nshowsName=" + value + "\ndidSetUpLoginItem=" + value +
                       "\nwelcomed=" + value + "\n");
-    QtSettings settings;
+    // Well-formed, the file is read where it is.
+    QtSettings settings(english, [](const std::string& message) { ADD_FAILURE() << message; });
     EXPECT_TRUE(Preferences::showsName(settings));
     EXPECT_FALSE(Preferences::flag(settings, Preferences::didSetUpLoginItemKey));
     EXPECT_FALSE(Preferences::flag(settings, Preferences::welcomedKey));

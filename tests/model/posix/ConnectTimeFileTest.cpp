@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/AnswersWithin.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestMount.h"
 
@@ -305,6 +308,21 @@ TEST_F(ConnectTimeFileTest, ReadsNoFurtherThanOneMebibyte) {
     // Ending right at the cap without a newline, the line is whole.
     scratch_.write("state/keelbar/connect-times", start + filler + "\n" + straddling);
     EXPECT_EQ(file_.find("/a/b", kUuidA), at(2.5));
+}
+
+// Looked up on NetworkManager's worker, the file never holds it up, whatever is in its place.
+TEST_F(ConnectTimeFileTest, WhatIsNoRegularFileGivesNoneAtOnce) {
+    const std::pair<const char*, std::function<void()>> places[] = {
+        {"a folder", [&] { fs::create_directories(path_); }},
+        {"a named pipe", [&] { mkfifo(path_.c_str(), 0600); }},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", path_); }},
+    };
+    for (const auto& [what, make] : places) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        make();
+        EXPECT_TRUE(testing::answersWithin([&] { return !file_.find("/a/b", kUuidA); })) << what;
+    }
 }
 
 TEST(ConnectTimeFileWithoutPath, FindsNothingAndRecordsNothing) {

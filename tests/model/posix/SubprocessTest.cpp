@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,17 +105,71 @@ TEST_F(SubprocessTest, PassesExactlyTheArguments) {
               "[--nc][status][a b][][$(x)][*]");
 }
 
-TEST_F(SubprocessTest, DiscardsStandardErrorAndIgnoresTheExitStatus) {
-    const auto noisy = tool("noisy", "echo out; echo err >&2; readlink /proc/$$/fd/2; exit 3");
+TEST_F(SubprocessTest, KeepsTheLastLineOfStandardErrorBesideTheExitStatus) {
+    const auto noisy = tool("noisy", "echo out; echo first >&2; echo ' last words ' >&2; exit 3");
     const auto result = Subprocess::run(noisy, {}, true, english);
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitStatus, 3);
-    EXPECT_EQ(result.output, "out\n/dev/null\n");
+    EXPECT_EQ(result.output, "out\n");
+    EXPECT_EQ(result.lastErrorLine, "last words");
     EXPECT_EQ(result.failure, std::nullopt);
     const ToolRun run = ProcessToolRunner(noisy, english).run({});
-    EXPECT_EQ(run.output, "out\n/dev/null\n");
+    EXPECT_EQ(run.output, "out\n");
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.failure, std::nullopt);
+    EXPECT_EQ(run.complaint, noisy + " exited with status 3: last words");
+    EXPECT_EQ(ProcessToolRunner(tool("quiet", "exit 4"), english).run({}).complaint,
+              folder_ + "/quiet exited with status 4");
+    EXPECT_EQ(ProcessToolRunner(tool("fine", "echo no >&2"), english).run({}).complaint,
+              std::nullopt);
+}
+
+TEST_F(SubprocessTest, StandardErrorIsReadToItsEndButOnlyItsTailKept) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string lastLine;
+    };
+    const std::size_t tail = Subprocess::Limits{}.errorTail;
+    const Case cases[] = {
+        {"nothing", "true", ""},
+        {"only blank lines", "printf '\\n  \\n\\t\\n' >&2", ""},
+        {"no line break at the end", "printf 'one\\ntwo' >&2", "two"},
+        // A pipe left unread would fill and stop the tool until its deadline.
+        {"fifty megabytes before the last line",
+         "head -c 50000000 /dev/zero | tr '\\000' 'x' >&2; echo >&2; echo 'the end' >&2",
+         "the end"},
+        {"a line longer than the tail", "head -c 5000 /dev/zero | tr '\\000' 'y' >&2",
+         std::string(tail, 'y')},
+    };
+    for (const auto& c : cases) {
+        const auto result = Subprocess::run(tool("t", c.body), {}, true, english);
+        EXPECT_EQ(result.failure, std::nullopt) << c.what;
+        EXPECT_EQ(result.lastErrorLine, c.lastLine) << c.what;
+    }
+}
+
+TEST_F(SubprocessTest, AProcessLeftHoldingOnlyStandardErrorIsNotWaitedFor) {
+    const auto leaves = tool("leaves", "sleep 1000 >/dev/null & echo $! >\"$1\"; echo bye >&2");
+    const auto result = Subprocess::run(leaves, {pidFile_}, true, english, shortLimits);
+    EXPECT_EQ(result.failure, std::nullopt);
+    EXPECT_EQ(result.lastErrorLine, "bye");
+    const auto pids = pidsIn(pidFile_);
+    ASSERT_EQ(pids.size(), 1u);
+    kill(pids[0], SIGKILL);
+    EXPECT_TRUE(ends(pids[0]));
+}
+
+TEST_F(SubprocessTest, TheToolReadsFromDevNullNotOurStandardInput) {
+    int ours[2];
+    ASSERT_EQ(pipe(ours), 0);
+    const int saved = dup(STDIN_FILENO);
+    dup2(ours[0], STDIN_FILENO);
+    const auto reader = tool("reader", "readlink /proc/$$/fd/0");
+    const std::string seen = Subprocess::run(reader, {}, true, english).output;
+    dup2(saved, STDIN_FILENO);
+    for (const int fd : {saved, ours[0], ours[1]}) close(fd);
+    EXPECT_EQ(seen, "/dev/null\n");
 }
 
 TEST_F(SubprocessTest, AToolThatCannotBeStartedFailsWithEmptyOutput) {
@@ -266,6 +321,42 @@ TEST_F(SubprocessTest, ATerminationSignalEndsTheRunningToolBeforeTheRunner) {
         int status = 0;
         ASSERT_EQ(waitpid(runner, &status, 0), runner);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        const auto pids = pidsIn(pidFile_);
+        ASSERT_EQ(pids.size(), 1u);
+        EXPECT_TRUE(ends(pids[0])) << signal;
+    }
+}
+
+// A program with a main loop outlives the signal: it is told through its pipe, and starts
+// nothing more on its way out.
+TEST_F(SubprocessTest, AnOrderlyEndEndsTheRunningToolAndStartsNoOther) {
+    const auto sleeper = tool("sleeper", "echo $$ >\"$1\"; exec sleep 1000");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        std::filesystem::remove(pidFile_);
+        const pid_t runner = fork();
+        ASSERT_GE(runner, 0);
+        if (runner == 0) {
+            int wake[2];
+            if (pipe2(wake, O_NONBLOCK) != 0) _exit(8);
+            Subprocess::endRunningGroupOnTermination(wake[1]);
+            const auto first = Subprocess::run(sleeper, {pidFile_}, true, english, {5s});
+            const auto second = Subprocess::run("/bin/true", {}, true, english);
+            unsigned char told = 0;
+            const bool woken = read(wake[0], &told, 1) == 1 && told == signal;
+            const bool killed =
+                first.failure && first.failure->find("signal 9") != std::string::npos;
+            const bool refused = !second.started &&
+                                 second.failure == std::string("/bin/true could not be started: ") +
+                                                       strerror(ECANCELED);
+            _exit((killed ? 0 : 1) | (refused ? 0 : 2) | (woken ? 0 : 4));
+        }
+        ASSERT_TRUE(lineWritten(pidFile_)) << signal;
+        kill(runner, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        EXPECT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signal << ": 1 not killed, 2 started, "
+                                          << "4 not told";
         const auto pids = pidsIn(pidFile_);
         ASSERT_EQ(pids.size(), 1u);
         EXPECT_TRUE(ends(pids[0])) << signal;
