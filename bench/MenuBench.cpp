@@ -74,7 +74,7 @@ class LaunchedMenu {
     keelbar::QtNetworkChangeSource changes_;
     keelbar::ThreadedSwitchLock switchLock_{host_.switchLock(), loop_, clock_, keelbar::Seconds(60),
                                             log_};
-    keelbar::QtSettings settings_;
+    keelbar::QtSettings settings_{host_.translator(), [](const std::string&) {}};
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;
     // No session bus: the notifications go nowhere.

@@ -16,9 +16,9 @@ class ReplayToolRunner : public ToolRunner {
         : list_(std::move(list)), status_(std::move(status)) {}
     ToolRun run(const std::vector<std::string>& arguments) override {
         const std::string command = arguments.size() > 1 ? arguments[1] : std::string();
-        if (command == "list") return {list_, 0, {}};
-        if (command == "status") return {status_, 0, {}};
-        return {{}, 0, {}};
+        if (command == "list") return {list_, 0, {}, {}};
+        if (command == "status") return {status_, 0, {}, {}};
+        return {{}, 0, {}, {}};
     }
 
   private:
