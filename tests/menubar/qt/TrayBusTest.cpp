@@ -769,6 +769,83 @@ TEST_F(MenuBus, BadInputIsAnsweredWithErrors) {
     EXPECT_EQ(errorOf(menuCall("Event", {1000, QStringLiteral("clicked"), data, 0u})), "no error");
 }
 
+TEST_F(MenuBus, GroupCallsTakeEachItemOnceAndNoMoreItemsThanTheMenuHolds) {
+    const auto idsOf = [](const QDBusMessage& reply) {
+        std::vector<int> found;
+        for (const auto& entry : qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)))
+            found.push_back(entry.id);
+        return found;
+    };
+    const std::size_t held = exporter->menu().items().size() + 1;
+    QList<int> repeated;
+    for (std::size_t i = 0; i < held; ++i) repeated.push_back(i % 2 == 0 ? 1000 : 1001);
+    QDBusMessage reply = menuCall(QStringLiteral("GetGroupProperties"),
+                                  {QVariant::fromValue(repeated), QStringList()});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(idsOf(reply), (std::vector<int>{1000, 1001}));
+
+    // A click named twice in one group is one click; an unknown item is named once.
+    reply = menuCall(QStringLiteral("EventGroup"),
+                     {QVariant::fromValue(
+                         DBusMenuEventList{qvariant_cast<DBusMenuEvent>(event(1000, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(1000, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(77, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(77, "clicked"))})});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{77});
+    EXPECT_EQ(clicked, std::vector<std::int32_t>{1000});
+
+    // More ids, or property names, than there can be: refused before anything is built.
+    QList<int> flood(1'000'000, 1000);
+    DBusMenuEventList events(static_cast<qsizetype>(held) + 1,
+                             qvariant_cast<DBusMenuEvent>(event(1000, "clicked")));
+    QStringList names;
+    for (int i = 0; i <= DBusMenuExporter::maximumPropertyNames; ++i) names.push_back("label");
+    repeated.push_back(1000);
+    for (const QDBusMessage& refused :
+         {menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(flood), QStringList()}),
+          menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(repeated), QStringList()}),
+          menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(QList<int>{0}), names}),
+          menuCall(QStringLiteral("GetLayout"), {0, -1, names}),
+          menuCall(QStringLiteral("EventGroup"), {QVariant::fromValue(events)})}) {
+        EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    }
+    EXPECT_EQ(clicked, std::vector<std::int32_t>{1000});
+    // The tray is still on the bus and answers.
+    platform.clock.uptimeSeconds += 10;
+    EXPECT_TRUE(item.isConnected());
+    EXPECT_EQ(menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()}).type(),
+              QDBusMessage::ReplyMessage);
+}
+
+TEST_F(MenuBus, OneClientsFloodLeavesTheHostItsAnswers) {
+    QDBusConnection flooder = QDBusConnection::connectToBus(QString::fromStdString(bus->address()),
+                                                            QStringLiteral("flooder"));
+    ASSERT_TRUE(flooder.isConnected());
+    const auto from = [&](QDBusConnection& connection, const QString& method,
+                          const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
+                                                              menuInterface, method);
+        message.setArguments(arguments);
+        return connection.call(message, QDBus::BlockWithGui, 5000);
+    };
+    int refused = 0;
+    for (int i = 0; i < 2 * static_cast<int>(DBusMenuExporter::burst); ++i) {
+        const QDBusMessage reply =
+            from(flooder, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        if (reply.errorName() == "org.freedesktop.DBus.Error.LimitsExceeded") ++refused;
+    }
+    EXPECT_EQ(refused, static_cast<int>(DBusMenuExporter::burst));
+    for (int i = 0; i < 50; ++i) {
+        const QDBusMessage reply = from(host, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("flooder"));
+}
+
 // Runs `ask` away from the main thread while the main thread serves, as a later process would.
 std::optional<std::string> askFromElsewhere(InstanceChannel& later) {
     auto answer = std::async(std::launch::async, [&later] { return later.askToShowMenu(); });
