@@ -366,9 +366,7 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
     const ActivationTokenOffer offer(token);
     switch (action->kind) {
         case NativeMenuAction::Kind::toggleService:
-            if (const auto service = manager_.serviceWithID(action->serviceID)) {
-                manager_.toggle(service);
-            }
+            switchPaced(action->serviceID);
             break;
         case NativeMenuAction::Kind::copyAddress:
             if (const auto service = manager_.serviceWithID(action->serviceID);
@@ -384,6 +382,24 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
         case NativeMenuAction::Kind::none:
             break;
     }
+}
+
+void AppDelegate::switchPaced(const std::string& serviceID) {
+    const double now = context_.services.clock.uptime();
+    SwitchPacing::Decision decision = switchPacing_.clicked(serviceID, now);
+    if (decision.now) toggleService(*decision.now);
+    if (decision.wakeAt) {
+        context_.monitor.loop.after(Seconds(*decision.wakeAt - now), [self = QPointer(this)] {
+            if (!self) return;
+            if (const auto waiting =
+                    self->switchPacing_.due(self->context_.services.clock.uptime()))
+                self->toggleService(*waiting);
+        });
+    }
+}
+
+void AppDelegate::toggleService(const std::string& serviceID) {
+    if (const auto service = manager_.serviceWithID(serviceID)) manager_.toggle(service);
 }
 
 }  // namespace keelbar

@@ -529,6 +529,49 @@ TEST_F(AppDelegateFixture, ASubmenuOpensWithoutClosingTheMenuAndItsConfiguration
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{ids.back()});
 }
 
+TEST_F(AppDelegateFixture, AFloodOfClicksSwitchesNoFasterThanAPersonClicks) {
+    fake.model.tool.listOutput =
+        listLine("Disconnected", officeID, "Office") + listLine("Disconnected", homeID, "Home Lab");
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const NativeMenu menu = tray.nativeMenus.back();
+    const auto switches = [&] {
+        return fake.model.starter.started.size() + fake.model.tool.callsOf("stop").size();
+    };
+    // A hundred clicks on Office in each of ten windows, the lock granted as soon as asked.
+    for (int window = 0; window < 10; ++window) {
+        for (int i = 0; i < 100; ++i) {
+            tray.listener->nativeMenuChosen(menu, 1000);
+            while (fake.model.trayLock.grant()) {
+            }
+        }
+        fake.model.clock.uptimeSeconds += SwitchPacing::window;
+        fake.model.clock.advance(SwitchPacing::window);
+        fake.model.loop.fire();
+        while (fake.model.trayLock.grant()) {
+        }
+    }
+    // One at once, then one as each window ends.
+    EXPECT_EQ(switches(), 11u);
+
+    // The last click of a window wins: Home Lab's, after Office's.
+    const std::size_t started = fake.model.starter.started.size();
+    fake.model.clock.uptimeSeconds += 10;
+    tray.listener->nativeMenuChosen(menu, 1000);
+    tray.listener->nativeMenuChosen(menu, 1000);
+    tray.listener->nativeMenuChosen(menu, 1001);
+    while (fake.model.trayLock.grant()) {
+    }
+    fake.model.clock.uptimeSeconds += SwitchPacing::window;
+    fake.model.loop.fire();
+    while (fake.model.trayLock.grant()) {
+    }
+    ASSERT_GE(fake.model.starter.started.size(), started + 1);
+    EXPECT_EQ(fake.model.starter.started.back(), homeID);
+}
+
 TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked) {
     threeConfigurations();
     tray.currentKind = TrayKind::statusNotifier;
