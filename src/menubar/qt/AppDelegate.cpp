@@ -313,9 +313,10 @@ void AppDelegate::nativeMenuRequestedAt(QPoint point) {
 }
 
 void AppDelegate::nativeMenuAboutToShow() {
-    // As for the program's own menu: the states of this moment, read before it shows; the
-    // change handler gives them to the host.
-    manager_.refresh();
+    // The host is answered at once from the last reading. The states of this moment are read
+    // off the main thread, so that a host asking again and again never holds the tray up
+    // while the network tool runs; the change handler gives them to the host.
+    manager_.refreshInBackground();
     nativePresence_.announced(context_.services.clock.uptime());
     updateNativeMenuPresence();
 }
