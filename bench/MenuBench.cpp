@@ -28,6 +28,7 @@
 #include "model/ToolBackend.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/SystemClock.h"
+#include "model/posix/ThreadedReader.h"
 #include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
 
@@ -44,8 +45,8 @@ class LaunchedMenu {
         settings_.setBoolean(keelbar::Preferences::didSetUpLoginItemKey, true);
         settings_.setBoolean(keelbar::Preferences::welcomedKey, true);
         delegate_ = std::make_unique<keelbar::AppDelegate>(
-            keelbar::MenuBarContext{{backend_, clock_},
-                                    {loop_, changes_, switchLock_, log_},
+            keelbar::MenuBarContext{{reader_, clock_},
+                                    {loop_, changes_, switchLock_, log_, reader_},
                                     settings_,
                                     host_.loginItem(),
                                     installer_,
@@ -71,6 +72,7 @@ class LaunchedMenu {
     keelbar::HostServices host_{keelbar::HostServices::Mode::menuBar, log_};
     keelbar::ToolBackend backend_{tool_, starter_, clock_, host_.translator()};
     keelbar::QtEventLoop loop_;
+    keelbar::ThreadedReader reader_{backend_, loop_};
     keelbar::QtNetworkChangeSource changes_;
     keelbar::ThreadedSwitchLock switchLock_{host_.switchLock(), loop_, clock_, keelbar::Seconds(60),
                                             log_};

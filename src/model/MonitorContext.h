@@ -1,10 +1,11 @@
 #pragma once
 // What a monitoring VPNManager works through beyond its services: the main event loop, the
-// network-change notifications, and the switch lock it shares with other processes, taken
-// without waiting on the main thread.
+// network-change notifications, the switch lock it shares with other processes, taken
+// without waiting on the main thread, and the reads made away from it.
 
 #include <functional>
 
+#include "model/BackgroundReader.h"
 #include "model/DebugLog.h"
 #include "model/DeferredSwitchLock.h"
 #include "model/EventLoop.h"
@@ -22,14 +23,16 @@ class NetworkChangeSource {
 };
 
 // What a monitoring VPNManager needs beyond its services: the main event loop for its timer,
-// the network-change notifications, and the lock its switching decisions share with other
-// Keelbar processes.
+// the network-change notifications, the lock its switching decisions share with other
+// Keelbar processes, and the reader that reads the back end off the main thread.
 struct MonitorContext {
     EventLoop& loop;
     NetworkChangeSource& changes;
     DeferredSwitchLock& switchLock;
     // Hears the switching decisions and why they were taken.
     DebugLog& log;
+    // Reads the same back end as the services' context, taking turns with it.
+    BackgroundReader& reader;
 };
 
 }  // namespace keelbar

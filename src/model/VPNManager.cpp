@@ -74,7 +74,11 @@ void VPNManager::setMenuIsOpen(bool open) {
 }
 
 void VPNManager::refresh() {
-    if (read() && (pendingIsDue() || !intents_.empty())) {
+    afterReading(read());
+}
+
+void VPNManager::afterReading(bool readable) {
+    if (readable && (pendingIsDue() || !intents_.empty())) {
         if (monitor_) {
             requestDecision();
         } else {
@@ -84,8 +88,32 @@ void VPNManager::refresh() {
     announce();
 }
 
+void VPNManager::refreshInBackground() {
+    assert(monitor_ && "only a manager given a monitor context reads in the background");
+    if (readingInBackground_) return;
+    if (lastReadAt_ && context_.clock.uptime() - *lastReadAt_ < freshReading.count()) return;
+    readingInBackground_ = true;
+    monitor_->reader.read([relay = relay_, since = epoch_](VPNReading reading) {
+        if (relay->manager) relay->manager->tookInBackground(std::move(reading), since);
+    });
+}
+
+void VPNManager::tookInBackground(VPNReading reading, std::uint64_t since) {
+    readingInBackground_ = false;
+    // A reading taken in since, and every decision made on it, is newer than this one.
+    if (epoch_ != since) return;
+    reading_ = std::move(reading);
+    afterReading(takeReading());
+}
+
 bool VPNManager::read() {
     context_.backend.readInto(reading_);
+    return takeReading();
+}
+
+bool VPNManager::takeReading() {
+    ++epoch_;
+    lastReadAt_ = context_.clock.uptime();
     if (unreachable_ != reading_.unreachable) {
         note([&] {
             return reading_.unreachable ? "the back end cannot be read: " + *reading_.unreachable
@@ -403,6 +431,7 @@ std::vector<VPNService*> VPNManager::othersUp(const VPNService& except) const {
 
 SwitchOutcome VPNManager::callOff(const std::shared_ptr<VPNService>& service) {
     if (pending_ && pending_->service == service) pending_.reset();
+    ++epoch_;
     SwitchOutcome outcome = service->disconnect();
     if (onChange) onChange();
     return outcome;

@@ -4,6 +4,7 @@
 // the back end's news, 0.3 s after a network change, and polls every second while something
 // is happening or the menu is open, else every 5 s.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,12 @@ class VPNManager {
     // a read succeeds: the services keep their names, and nothing of their connections is
     // claimed.
     void refresh();
+    // The same with the back end read off the main thread, the reading taken in on the main
+    // loop: what a host about to show the menu asks for. None is started while one is under
+    // way, or while the last reading is younger than `freshReading`; a reading overtaken by
+    // one made on the main thread meanwhile is dropped. Monitoring managers only.
+    void refreshInBackground();
+    static constexpr Seconds freshReading{0.5};
     void startMonitoring();
     bool isMonitoring() const { return isMonitoring_; }
 
@@ -111,6 +118,12 @@ class VPNManager {
     Merged merged(std::vector<VPNConfiguration>& configurations);
     // Reads the back end into the services; false when it could not be read.
     bool read();
+    // Takes `reading_` into the services; false when it says the back end could not be read.
+    bool takeReading();
+    // What follows a reading: the decision it makes due, and the change told.
+    void afterReading(bool readable);
+    // A background read's reading, asked for in `since` (an epoch_).
+    void tookInBackground(VPNReading reading, std::uint64_t since);
     // Takes the switches asked for and what the waiting one needs; the switch lock is held.
     void decide();
     void switchOn(const std::shared_ptr<VPNService>& service);
@@ -152,6 +165,12 @@ class VPNManager {
     std::optional<std::string> unreachable_;
     // The last reading, read into again by the next refresh while monitoring.
     VPNReading reading_;
+    // Counts the readings taken in and the switches made without one: a background reading
+    // asked for before the last of them is older than what the services show.
+    std::uint64_t epoch_ = 0;
+    // The uptime of the last reading taken in.
+    std::optional<double> lastReadAt_;
+    bool readingInBackground_ = false;
     // Whether no two services share an identifier; each then stands for its own.
     bool servicesHaveUniqueIDs_ = true;
 };

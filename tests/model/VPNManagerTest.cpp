@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
@@ -334,6 +335,50 @@ TEST_F(ManagerTest, TheBackEndsNewsIsTakenInAtTheNextTurnOfTheLoop) {
     EXPECT_EQ(backend.reads, before + 2);
 }
 
+TEST_F(ManagerTest, ABackgroundReadingIsTakenInUnlessANewerOneCameFirst) {
+    struct Case {
+        const char* what;
+        // What the tray does on the main thread while the background read runs.
+        std::function<void()> meanwhile;
+        VPNStatus officeAfter;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, VPNStatus::connected},
+        {"a refresh", [this] { tray.refresh(); }, VPNStatus::disconnected},
+        {"a switch decided",
+         [this] {
+             tray.setActive(tray.service("Home"), true);
+             ASSERT_TRUE(platform.trayLock.grant());
+         },
+         VPNStatus::disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list({{"Disconnected", idA, "Office"}, {"Disconnected", idB, "Home"}});
+        tray.refresh();
+        platform.clock.uptimeSeconds += 1;
+        const std::size_t reads = platform.tool.callsOf("list").size();
+        tray.refreshInBackground();
+        tray.refreshInBackground();
+        EXPECT_EQ(platform.tool.callsOf("list").size(), reads);
+        ASSERT_EQ(platform.reader.waiting.size(), 1u);
+        c.meanwhile();
+        // What the background read finds was so before whatever the main thread did.
+        list({{"Connected", idA, "Office"}, {"Disconnected", idB, "Home"}});
+        ASSERT_TRUE(platform.reader.finish());
+        EXPECT_EQ(tray.service("Office")->status, c.officeAfter);
+    }
+}
+
+TEST_F(ManagerTest, ABackgroundReadingThatArrivesAfterTheManagerWentIsDropped) {
+    {
+        VPNManager gone{platform.services(), platform.monitor()};
+        gone.refreshInBackground();
+    }
+    EXPECT_TRUE(platform.reader.finish());
+    platform.loop.runAll();
+}
+
 TEST_F(ManagerTest, NewsThatArrivesAfterTheManagerWentIsDropped) {
     testing::FakeVPNBackend backend;
     std::function<void()> handler;
@@ -599,8 +644,9 @@ TEST_F(TraySwitching, ALockThatCannotBeHadCallsTheSwitchOffAndSaysWhy) {
 TEST_F(TraySwitching, AManagerGoneBeforeTheLockCameLetsItGo) {
     testing::FakeDeferredSwitchLock lock;
     {
-        VPNManager shortLived{platform.services(),
-                              {platform.loop, platform.changes, lock, platform.log}};
+        VPNManager shortLived{
+            platform.services(),
+            {platform.loop, platform.changes, lock, platform.log, platform.reader}};
         shortLived.startMonitoring();
         shortLived.setActive(shortLived.services.at(1), true);
     }

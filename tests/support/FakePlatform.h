@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/BackgroundReader.h"
 #include "model/DeferredSwitchLock.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
@@ -174,6 +176,32 @@ class FakeDeferredSwitchLock : public DeferredSwitchLock {
     }
 };
 
+// Reads in the background when a test says so: each waiting request is answered by one read of
+// the back end it was given, made on the calling thread.
+class FakeBackgroundReader : public BackgroundReader {
+  public:
+    explicit FakeBackgroundReader(VPNBackend& backend) : backend_(backend) {}
+    void read(std::function<void(VPNReading)> done) override {
+        ++requests;
+        waiting.push_back(std::move(done));
+    }
+    // Reads once for every request waiting now and hands the reading over; false when none
+    // waited.
+    bool finish() {
+        if (waiting.empty()) return false;
+        VPNReading reading;
+        backend_.readInto(reading);
+        for (auto& done : std::exchange(waiting, {})) done(reading);
+        return true;
+    }
+
+    std::vector<std::function<void(VPNReading)>> waiting;
+    int requests = 0;
+
+  private:
+    VPNBackend& backend_;
+};
+
 // The tool back end over a scripted tool: what most model tests drive.
 struct FakePlatform {
     FakeToolRunner tool;
@@ -187,9 +215,10 @@ struct FakePlatform {
     // English unless a test fills its catalogue.
     FakeTranslator translator;
     ToolBackend backend{tool, starter, clock, translator};
+    FakeBackgroundReader reader{backend};
 
     ServiceContext services() { return {backend, clock}; }
-    MonitorContext monitor() { return {loop, changes, trayLock, log}; }
+    MonitorContext monitor() { return {loop, changes, trayLock, log, reader}; }
 
     // `count` disconnected services with the identifiers "0" onwards, named "VPN 1" onwards.
     std::vector<std::shared_ptr<VPNService>> disconnectedServices(std::size_t count) {

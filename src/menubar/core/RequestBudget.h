@@ -13,6 +13,8 @@ class RequestBudget {
     // Takes `count` requests at `now` (seconds on a clock that never goes back); false, and
     // nothing taken, when they do not fit.
     bool take(double now, double count = 1);
+    // What could be taken at `now`, at most the burst.
+    double available(double now) const;
 
   private:
     double burst_;

@@ -313,9 +313,10 @@ void AppDelegate::nativeMenuRequestedAt(QPoint point) {
 }
 
 void AppDelegate::nativeMenuAboutToShow() {
-    // As for the program's own menu: the states of this moment, read before it shows; the
-    // change handler gives them to the host.
-    manager_.refresh();
+    // The host is answered at once from the last reading. The states of this moment are read
+    // off the main thread, so that a host asking again and again never holds the tray up
+    // while the network tool runs; the change handler gives them to the host.
+    manager_.refreshInBackground();
     nativePresence_.announced(context_.services.clock.uptime());
     updateNativeMenuPresence();
 }
@@ -366,9 +367,7 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
     const ActivationTokenOffer offer(token);
     switch (action->kind) {
         case NativeMenuAction::Kind::toggleService:
-            if (const auto service = manager_.serviceWithID(action->serviceID)) {
-                manager_.toggle(service);
-            }
+            switchPaced(action->serviceID);
             break;
         case NativeMenuAction::Kind::copyAddress:
             if (const auto service = manager_.serviceWithID(action->serviceID);
@@ -384,6 +383,24 @@ void AppDelegate::nativeMenuChosen(const NativeMenu& menu, std::int32_t id) {
         case NativeMenuAction::Kind::none:
             break;
     }
+}
+
+void AppDelegate::switchPaced(const std::string& serviceID) {
+    const double now = context_.services.clock.uptime();
+    SwitchPacing::Decision decision = switchPacing_.clicked(serviceID, now);
+    if (decision.now) toggleService(*decision.now);
+    if (decision.wakeAt) {
+        context_.monitor.loop.after(Seconds(*decision.wakeAt - now), [self = QPointer(this)] {
+            if (!self) return;
+            if (const auto waiting =
+                    self->switchPacing_.due(self->context_.services.clock.uptime()))
+                self->toggleService(*waiting);
+        });
+    }
+}
+
+void AppDelegate::toggleService(const std::string& serviceID) {
+    if (const auto service = manager_.serviceWithID(serviceID)) manager_.toggle(service);
 }
 
 }  // namespace keelbar

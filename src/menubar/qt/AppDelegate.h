@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "menubar/core/ConnectionNotices.h"
@@ -14,6 +15,7 @@
 #include "menubar/core/MenuLayout.h"
 #include "menubar/core/NativeMenu.h"
 #include "menubar/core/NativeMenuPresence.h"
+#include "menubar/core/SwitchPacing.h"
 #include "menubar/qt/MenuWindow.h"
 #include "menubar/qt/NativeMenuView.h"
 #include "menubar/qt/PopupMenu.h"
@@ -80,6 +82,9 @@ class AppDelegate : public QObject, private TrayIconListener {
     // Tells the manager whether the host shows the native menu now, and looks again when an
     // announced menu stops counting as shown.
     void updateNativeMenuPresence();
+    // Switches the configuration of a native menu's item, at most as fast as a person clicks.
+    void switchPaced(const std::string& serviceID);
+    void toggleService(const std::string& serviceID);
 
     void trayChanged() override;
     void trayClicked() override;
@@ -100,6 +105,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     NativeMenuView nativeView_;
     MenuWindow menuWindow_;
     NativeMenuPresence nativePresence_;
+    SwitchPacing switchPacing_;
     ConnectionNotices notices_;
     std::optional<EventLoop::TimerID> presenceTimer_;
 };

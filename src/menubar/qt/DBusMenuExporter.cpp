@@ -1,6 +1,7 @@
 #include "menubar/qt/DBusMenuExporter.h"
 
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <algorithm>
 #include <type_traits>
@@ -51,6 +52,9 @@ std::optional<QVariant> defaultValue(const QString& name) {
     }
     return std::nullopt;
 }
+
+// How much of a name the caller sent an error reply repeats.
+constexpr qsizetype maximumNameEcho = 64;
 
 QString noItem(int id) {
     return QStringLiteral("The menu holds no item %1").arg(id);
@@ -113,10 +117,35 @@ QString DBusMenuExporter::textDirection() const {
 }
 
 bool DBusMenuExporter::admit(double count) {
-    if (budget_.take(clock_.uptime(), count)) return true;
+    // Each caller by its unique name; calls made in this process share one budget.
+    const std::string sender = calledFromDBus() ? message().service().toStdString() : std::string();
+    if (budgets_.take(sender, clock_.uptime(), count)) return true;
     if (calledFromDBus()) {
         sendErrorReply(QDBusError::LimitsExceeded,
                        QStringLiteral("Too many menu requests; try again in a moment"));
+    }
+    return false;
+}
+
+bool DBusMenuExporter::admitIDs(qsizetype ids) {
+    // The root and every item, each named once.
+    if (static_cast<std::size_t>(ids) <= menu_.items().size() + 1) return true;
+    if (calledFromDBus()) {
+        sendErrorReply(QDBusError::LimitsExceeded,
+                       QStringLiteral("The call names %1 items; the menu holds %2")
+                           .arg(ids)
+                           .arg(menu_.items().size() + 1));
+    }
+    return false;
+}
+
+bool DBusMenuExporter::admitNames(const QStringList& names) {
+    if (names.size() <= maximumPropertyNames) return true;
+    if (calledFromDBus()) {
+        sendErrorReply(QDBusError::LimitsExceeded,
+                       QStringLiteral("The call asks for %1 property names; at most %2 are taken")
+                           .arg(names.size())
+                           .arg(maximumPropertyNames));
     }
     return false;
 }
@@ -149,6 +178,7 @@ uint DBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QString
                                  DBusMenuLayoutItem& layout) {
     const bool held = menu_.holds(parentId);
     if (!admit(held ? costOf(menu_.countUnder(parentId, recursionDepth)) : 1)) return 0;
+    if (!admitNames(propertyNames)) return 0;
     if (!held) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(parentId));
         return 0;
@@ -162,7 +192,9 @@ DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>
     DBusMenuItemPropertiesList result;
     const std::size_t asked =
         ids.isEmpty() ? menu_.items().size() + 1 : static_cast<std::size_t>(ids.size());
-    if (!admit(costOf(asked))) return result;
+    if (!admit(costOf(asked)) || !admitIDs(ids.size()) || !admitNames(propertyNames)) {
+        return result;
+    }
     if (ids.isEmpty()) {
         result.reserve(static_cast<qsizetype>(asked));
         result.push_back({NativeMenu::rootID, rootProperties(propertyNames)});
@@ -171,8 +203,12 @@ DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>
         }
         return result;
     }
+    // Each item once, however often it is named.
+    std::unordered_set<int> seen;
     for (const int id : ids) {
-        if (menu_.holds(id)) result.push_back({id, propertiesOf(id, propertyNames)});
+        if (menu_.holds(id) && seen.insert(id).second) {
+            result.push_back({id, propertiesOf(id, propertyNames)});
+        }
     }
     if (result.isEmpty()) sendErrorReply(QDBusError::InvalidArgs, noItem(ids.front()));
     return result;
@@ -187,7 +223,9 @@ QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name) {
     const QVariantMap properties = propertiesOf(id, {name});
     if (properties.contains(name)) return QDBusVariant(properties.value(name));
     if (const auto fallback = defaultValue(name)) return QDBusVariant(*fallback);
-    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu property %1").arg(name));
+    // The name is the caller's: only its start goes back.
+    sendErrorReply(QDBusError::InvalidArgs,
+                   QStringLiteral("No menu property %1").arg(name.left(maximumNameEcho)));
     return {};
 }
 
@@ -212,10 +250,19 @@ void DBusMenuExporter::Event(int id, const QString& eventId, const QDBusVariant&
 QList<int> DBusMenuExporter::EventGroup(const DBusMenuEventList& events) {
     QList<int> idErrors;
     if (!admit(std::max<double>(1, static_cast<double>(events.size())))) return idErrors;
+    if (!admitIDs(events.size())) return idErrors;
+    // Each item's first event only, and each unknown item named once in the answer.
+    std::unordered_set<int> seen;
+    bool handled = false;
     for (const DBusMenuEvent& event : events) {
-        if (!handleEvent(event.id, event.name)) idErrors.push_back(event.id);
+        if (!seen.insert(event.id).second) continue;
+        if (handleEvent(event.id, event.name)) {
+            handled = true;
+        } else {
+            idErrors.push_back(event.id);
+        }
     }
-    if (!events.isEmpty() && idErrors.size() == events.size()) {
+    if (!events.isEmpty() && !handled) {
         sendErrorReply(QDBusError::InvalidArgs, noItem(idErrors.front()));
     }
     return idErrors;
@@ -251,6 +298,7 @@ bool DBusMenuExporter::AboutToShow(int id) {
 QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
     QList<int> updatesNeeded;
     if (!admit(std::max<double>(1, static_cast<double>(ids.size())))) return updatesNeeded;
+    if (!admitIDs(ids.size())) return updatesNeeded;
     QList<int> held;
     for (const int id : ids) {
         if (menu_.holds(id)) {

@@ -1,8 +1,9 @@
 #pragma once
 // The tray's native menu on D-Bus (com.canonical.dbusmenu): serves the tree and the
 // properties of the menu it is given, from any item down to any depth, tells hosts what
-// changed in it, and hands their events on. Calls naming items it does not hold, and calls past
-// its budget, are answered with D-Bus errors.
+// changed in it, and hands their events on. Calls naming items it does not hold, naming more
+// items or property names than there can be, and calls past their caller's budget, are
+// answered with D-Bus errors; a reply holds each item at most once.
 
 #include <QDBusContext>
 #include <QObject>
@@ -12,7 +13,7 @@
 #include <unordered_set>
 
 #include "menubar/core/NativeMenu.h"
-#include "menubar/core/RequestBudget.h"
+#include "menubar/core/SenderBudgets.h"
 #include "menubar/qt/TrayDBusTypes.h"
 #include "model/Clock.h"
 
@@ -37,11 +38,15 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
         std::function<void(std::int32_t)> clicked;
     };
 
-    // How many calls a burst may hold, and how many a second after it. A call that reads
-    // many items counts as one for each `itemsPerCall` of them.
+    // How many calls a burst of one caller may hold, and how many a second after it. A call
+    // that reads many items counts as one for each `itemsPerCall` of them. The budgets of at
+    // most `budgetedCallers` callers are kept.
     static constexpr double burst = 200;
     static constexpr double perSecond = 100;
     static constexpr double itemsPerCall = 500;
+    static constexpr std::size_t budgetedCallers = 64;
+    // The most property names a call may ask for: the protocol has a dozen.
+    static constexpr qsizetype maximumPropertyNames = 64;
 
     DBusMenuExporter(Handlers handlers, Clock& clock, QStringList iconThemePath,
                      QObject* parent = nullptr);
@@ -76,8 +81,13 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
     Q_SCRIPTABLE void ItemActivationRequested(int id, uint timestamp);
 
   private:
-    // Takes `count` calls from the budget; past it, answers the call with an error.
+    // Takes `count` calls from the caller's budget; past it, answers the call with an error.
     bool admit(double count);
+    // Whether a call may name `ids` items: no more than the menu holds. Else answers it with
+    // an error.
+    bool admitIDs(qsizetype ids);
+    // Whether a call may ask for these property names; else answers it with an error.
+    bool admitNames(const QStringList& names);
     // What a call that reads `items` items takes from the budget.
     static double costOf(std::size_t items);
     QVariantMap propertiesOf(int id, const QStringList& wanted) const;
@@ -91,7 +101,7 @@ class DBusMenuExporter : public QObject, protected QDBusContext {
     Handlers handlers_;
     Clock& clock_;
     QStringList iconThemePath_;
-    RequestBudget budget_{burst, perSecond};
+    SenderBudgets budgets_{burst, perSecond, budgetedCallers};
     NativeMenu menu_;
     uint revision_ = 1;
     // Submenus whose children changed while only a parent above them was named, not yet

@@ -27,6 +27,7 @@
 #include "menubar/qt/QtSecretPrompt.h"
 #include "menubar/qt/QtSettings.h"
 #include "menubar/qt/TerminationSignals.h"
+#include "model/posix/ThreadedReader.h"
 #include "model/posix/ThreadedSwitchLock.h"
 #include "model/qt/QtEventLoop.h"
 
@@ -96,6 +97,8 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
                       HostServices::SecretAsking{secrets, [&loop](std::function<void()> work) {
                                                      loop.post(std::move(work));
                                                  }});
+    // The back end read off the main thread when a host is about to show the menu.
+    ThreadedReader reader(host.backend(), loop);
     QtNetworkChangeSource changes;
     // The tray waits for the switch lock as long as a command would for its outcome.
     ThreadedSwitchLock switchLock(host.switchLock(), loop, host.clock(), Seconds(60), log);
@@ -116,8 +119,8 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     HostTrayIcon tray(bus, host.clock(), host.translator(),
                       {QString::fromStdString(paths.iconThemes().string()), std::string(id)},
                       QGuiApplication::platformName() == QLatin1String("xcb"));
-    AppDelegate delegate({host.services(),
-                          {loop, changes, switchLock, log},
+    AppDelegate delegate({{reader, host.clock()},
+                          {loop, changes, switchLock, log, reader},
                           settings,
                           host.loginItem(),
                           installer,

@@ -529,15 +529,86 @@ TEST_F(AppDelegateFixture, ASubmenuOpensWithoutClosingTheMenuAndItsConfiguration
     EXPECT_EQ(fake.model.starter.started, std::vector<std::string>{ids.back()});
 }
 
-TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked) {
+TEST_F(AppDelegateFixture, AFloodOfClicksSwitchesNoFasterThanAPersonClicks) {
+    fake.model.tool.listOutput =
+        listLine("Disconnected", officeID, "Office") + listLine("Disconnected", homeID, "Home Lab");
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const NativeMenu menu = tray.nativeMenus.back();
+    const auto switches = [&] {
+        return fake.model.starter.started.size() + fake.model.tool.callsOf("stop").size();
+    };
+    // A hundred clicks on Office in each of ten windows, the lock granted as soon as asked.
+    for (int window = 0; window < 10; ++window) {
+        for (int i = 0; i < 100; ++i) {
+            tray.listener->nativeMenuChosen(menu, 1000);
+            while (fake.model.trayLock.grant()) {
+            }
+        }
+        fake.model.clock.uptimeSeconds += SwitchPacing::window;
+        fake.model.clock.advance(SwitchPacing::window);
+        fake.model.loop.fire();
+        while (fake.model.trayLock.grant()) {
+        }
+    }
+    // One at once, then one as each window ends.
+    EXPECT_EQ(switches(), 11u);
+
+    // The last click of a window wins: Home Lab's, after Office's.
+    const std::size_t started = fake.model.starter.started.size();
+    fake.model.clock.uptimeSeconds += 10;
+    tray.listener->nativeMenuChosen(menu, 1000);
+    tray.listener->nativeMenuChosen(menu, 1000);
+    tray.listener->nativeMenuChosen(menu, 1001);
+    while (fake.model.trayLock.grant()) {
+    }
+    fake.model.clock.uptimeSeconds += SwitchPacing::window;
+    fake.model.loop.fire();
+    while (fake.model.trayLock.grant()) {
+    }
+    ASSERT_GE(fake.model.starter.started.size(), started + 1);
+    EXPECT_EQ(fake.model.starter.started.back(), homeID);
+}
+
+TEST_F(AppDelegateFixture, AHostAskingAgainAndAgainRunsNoToolOnTheMainThread) {
     threeConfigurations();
     tray.currentKind = TrayKind::statusNotifier;
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     const std::size_t reads = fake.model.tool.callsOf("list").size();
-    tray.listener->nativeMenuAboutToShow();
-    // The states of this moment, read before the host shows them.
+    const auto flood = [&] {
+        for (int i = 0; i < 1000; ++i) tray.listener->nativeMenuAboutToShow();
+    };
+    const auto officeLabel = [&] { return nativeItem(tray, 1000)->label; };
+
+    // Answered from the last reading; one read runs elsewhere, asked for once.
+    fake.model.clock.uptimeSeconds += 1;
+    flood();
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads);
+    EXPECT_EQ(fake.model.reader.requests, 1);
+    // Its reading reaches the host's menu.
+    threeConfigurations("Connected");
+    ASSERT_TRUE(fake.model.reader.finish());
     EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads + 1);
+    EXPECT_EQ(officeLabel().rfind("Office \u2014 Connected", 0), 0u) << officeLabel();
+
+    // A reading that fresh is not read again; a later flood reads once more.
+    flood();
+    EXPECT_EQ(fake.model.reader.requests, 1);
+    fake.model.clock.uptimeSeconds += VPNManager::freshReading.count();
+    flood();
+    EXPECT_EQ(fake.model.reader.requests, 2);
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads + 1);
+}
+
+TEST_F(AppDelegateFixture, TheHostsMenuIsOpenWhileItSaysOrForAWhileAfterItAsked) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::statusNotifier;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    tray.listener->nativeMenuAboutToShow();
     EXPECT_TRUE(delegate.manager().menuIsOpen());
     EXPECT_EQ(fake.model.loop.waiting(NativeMenuPresence::announcedSeconds), 1u);
     fake.model.clock.uptimeSeconds += NativeMenuPresence::announcedSeconds;

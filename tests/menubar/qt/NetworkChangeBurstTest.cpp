@@ -42,7 +42,7 @@ TEST(NetworkChangeBurst, TenThousandNotificationsGiveOneRefreshSoonAfterTheFirst
         testing::listLine("Connected", "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D", "Office");
     RecordingLoop timer;
     VPNManager manager(platform.services(),
-                       {timer, platform.changes, platform.trayLock, platform.log});
+                       {timer, platform.changes, platform.trayLock, platform.log, platform.reader});
     int redraws = 0;
     manager.onChange = [&] { ++redraws; };
     manager.startMonitoring();

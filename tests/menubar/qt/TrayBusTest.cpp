@@ -17,12 +17,19 @@
 #include <QTest>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "menubar/core/MenuLayout.h"
+#include "menubar/qt/AppDelegate.h"
 #include "menubar/qt/DBusInstanceChannel.h"
 #include "menubar/qt/DBusMenuExporter.h"
 #include "menubar/qt/HostTrayIcon.h"
+#include "menubar/qt/StatusNotifierTrayIcon.h"
+#include "model/posix/ThreadedReader.h"
+#include "model/qt/QtEventLoop.h"
 #include "tests/menubar/core/ServiceStates.h"
+#include "tests/support/FakeMenuBarPlatform.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -767,6 +774,172 @@ TEST_F(MenuBus, BadInputIsAnsweredWithErrors) {
     EXPECT_LE(clicked.size(), static_cast<std::size_t>(DBusMenuExporter::burst));
     platform.clock.uptimeSeconds += 10;
     EXPECT_EQ(errorOf(menuCall("Event", {1000, QStringLiteral("clicked"), data, 0u})), "no error");
+}
+
+TEST_F(MenuBus, GroupCallsTakeEachItemOnceAndNoMoreItemsThanTheMenuHolds) {
+    const auto idsOf = [](const QDBusMessage& reply) {
+        std::vector<int> found;
+        for (const auto& entry : qdbus_cast<DBusMenuItemPropertiesList>(reply.arguments().value(0)))
+            found.push_back(entry.id);
+        return found;
+    };
+    const std::size_t held = exporter->menu().items().size() + 1;
+    QList<int> repeated;
+    for (std::size_t i = 0; i < held; ++i) repeated.push_back(i % 2 == 0 ? 1000 : 1001);
+    QDBusMessage reply = menuCall(QStringLiteral("GetGroupProperties"),
+                                  {QVariant::fromValue(repeated), QStringList()});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(idsOf(reply), (std::vector<int>{1000, 1001}));
+
+    // A click named twice in one group is one click; an unknown item is named once.
+    reply = menuCall(QStringLiteral("EventGroup"),
+                     {QVariant::fromValue(
+                         DBusMenuEventList{qvariant_cast<DBusMenuEvent>(event(1000, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(1000, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(77, "clicked")),
+                                           qvariant_cast<DBusMenuEvent>(event(77, "clicked"))})});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{77});
+    EXPECT_EQ(clicked, std::vector<std::int32_t>{1000});
+
+    // More ids, or property names, than there can be: refused before anything is built.
+    QList<int> flood(1'000'000, 1000);
+    DBusMenuEventList events(static_cast<qsizetype>(held) + 1,
+                             qvariant_cast<DBusMenuEvent>(event(1000, "clicked")));
+    QStringList names;
+    for (int i = 0; i <= DBusMenuExporter::maximumPropertyNames; ++i) names.push_back("label");
+    repeated.push_back(1000);
+    for (const QDBusMessage& refused :
+         {menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(flood), QStringList()}),
+          menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(repeated), QStringList()}),
+          menuCall(QStringLiteral("GetGroupProperties"),
+                   {QVariant::fromValue(QList<int>{0}), names}),
+          menuCall(QStringLiteral("GetLayout"), {0, -1, names}),
+          menuCall(QStringLiteral("EventGroup"), {QVariant::fromValue(events)})}) {
+        EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    }
+    EXPECT_EQ(clicked, std::vector<std::int32_t>{1000});
+    // The tray is still on the bus and answers.
+    platform.clock.uptimeSeconds += 10;
+    EXPECT_TRUE(item.isConnected());
+    EXPECT_EQ(menuCall(QStringLiteral("GetLayout"), {0, 0, QStringList()}).type(),
+              QDBusMessage::ReplyMessage);
+}
+
+TEST_F(MenuBus, OneClientsFloodLeavesTheHostItsAnswers) {
+    QDBusConnection flooder = QDBusConnection::connectToBus(QString::fromStdString(bus->address()),
+                                                            QStringLiteral("flooder"));
+    ASSERT_TRUE(flooder.isConnected());
+    const auto from = [&](QDBusConnection& connection, const QString& method,
+                          const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
+                                                              menuInterface, method);
+        message.setArguments(arguments);
+        return connection.call(message, QDBus::BlockWithGui, 5000);
+    };
+    int refused = 0;
+    for (int i = 0; i < 2 * static_cast<int>(DBusMenuExporter::burst); ++i) {
+        const QDBusMessage reply =
+            from(flooder, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        if (reply.errorName() == "org.freedesktop.DBus.Error.LimitsExceeded") ++refused;
+    }
+    EXPECT_EQ(refused, static_cast<int>(DBusMenuExporter::burst));
+    for (int i = 0; i < 50; ++i) {
+        const QDBusMessage reply = from(host, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("flooder"));
+}
+
+// The network tool as the tray runs it, noting the thread of every run.
+class ThreadNotingTool : public ToolRunner {
+  public:
+    explicit ThreadNotingTool(ToolRunner& tool) : tool_(tool) {}
+    ToolRun run(const std::vector<std::string>& arguments) override {
+        const std::lock_guard guard(mutex_);
+        runs_.push_back(
+            {std::this_thread::get_id(), arguments.size() > 1 && arguments[1] == "list"});
+        return tool_.run(arguments);
+    }
+    // How many runs were made on `thread`, and how many lists were read elsewhere.
+    std::pair<std::size_t, std::size_t> runsOn(std::thread::id thread) {
+        const std::lock_guard guard(mutex_);
+        std::pair<std::size_t, std::size_t> counted;
+        for (const auto& [ranOn, list] : runs_) {
+            if (ranOn == thread) {
+                ++counted.first;
+            } else if (list) {
+                ++counted.second;
+            }
+        }
+        return counted;
+    }
+
+  private:
+    ToolRunner& tool_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::thread::id, bool>> runs_;
+};
+
+TEST_F(TrayBus, AHostAskingToShowTheMenuAgainAndAgainRunsNoToolOnTheMainThread) {
+    const std::string office = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+    testing::FakeMenuBarPlatform fake;
+    fake.settings.values = {{"didSetUpLoginItem", true}, {"welcomed", true}};
+    fake.model.tool.listOutput = testing::listLine("Disconnected", office, "Office");
+    ThreadNotingTool tool(fake.model.tool);
+    ToolBackend backend(tool, fake.model.starter, fake.model.clock, english);
+    QtEventLoop loop;
+    ThreadedReader reader(backend, loop);
+    StatusNotifierTrayIcon icon(item, fake.model.clock, english, {{}, "org.example.Keelbar"}, 1,
+                                {});
+    AppDelegate delegate({{reader, fake.model.clock},
+                          {loop, fake.model.changes, fake.model.trayLock, fake.model.log, reader},
+                          fake.settings,
+                          fake.loginItem,
+                          fake.installer,
+                          fake.dialogs,
+                          fake.programs,
+                          fake.clipboard,
+                          fake.notifier,
+                          english,
+                          false,
+                          false,
+                          DesktopHost::linuxDesktop},
+                         icon);
+    delegate.applicationDidFinishLaunching();
+    const auto mainThread = std::this_thread::get_id();
+    const std::size_t atLaunch = tool.runsOn(mainThread).first;
+    const auto officeLabel = [&] { return icon.exporter().menu().find(1000)->label; };
+    ASSERT_EQ(officeLabel().rfind("Office \u2014 Not connected", 0), 0u) << officeLabel();
+
+    // Office connects; the host asks to show the menu again and again, and every call is
+    // answered at once from the last reading.
+    fake.model.tool.listOutput = testing::listLine("Connected", office, "Office");
+    const auto aboutToShow = [&] {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(icon.serviceName(), QStringLiteral("/MenuBar"),
+                                           menuInterface, QStringLiteral("AboutToShow"));
+        message.setArguments({0});
+        return host.call(message, QDBus::BlockWithGui, 5000);
+    };
+    for (int round = 0; round < 5; ++round) {
+        fake.model.clock.uptimeSeconds += 1;
+        for (int i = 0; i < 20; ++i) {
+            const QDBusMessage reply = aboutToShow();
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+                << reply.errorMessage().toStdString();
+        }
+    }
+    // The readings made elsewhere, at most one a round, reach the host's menu.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return officeLabel().rfind("Office \u2014 Connected", 0) == 0; }, 5000))
+        << officeLabel();
+    const auto [onMain, elsewhere] = tool.runsOn(mainThread);
+    EXPECT_EQ(onMain, atLaunch);
+    EXPECT_GE(elsewhere, 1u);
+    EXPECT_LE(elsewhere, 5u);
 }
 
 // Runs `ask` away from the main thread while the main thread serves, as a later process would.
