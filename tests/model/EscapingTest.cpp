@@ -33,8 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"a forged listing line", "Evil\tConnected \u00b7 9:99\t6.6.6.6\nHome",
                    "Evil\\tConnected \u00b7 9:99\\t6.6.6.6\\nHome",
                    "Evil\tConnected \u00b7 9:99\t6.6.6.6\nHome"},
-        EscapeCase{"a carriage return that would overwrite the line",
-                   "Office\rPassword: ", "Office\\rPassword: ", "Office\\rPassword: "},
+        EscapeCase{"a carriage return that would overwrite the line", "Office\rPassword for Bank: ",
+                   "Office\\rPassword for Bank: ", "Office\\rPassword for Bank: "},
+        EscapeCase{"line breaks in a name", "Office\nHome\t", "Office\\nHome\\t", "Office\nHome\t"},
+        EscapeCase{"a message of several lines", "Line one\nLine\ttwo\x7f",
+                   "Line one\\nLine\\ttwo\\x7f", "Line one\nLine\ttwo\\x7f"},
         EscapeCase{"a backslash is doubled, so that escapes stay unambiguous", "a\\tb\\",
                    "a\\\\tb\\\\", "a\\\\tb\\\\"},
         EscapeCase{"an escape sequence that retitles the window", "Office\x1b]0;owned\x07",
@@ -47,8 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         // (no-break space), the first character after the C1 controls, is text.
         EscapeCase{"C1 controls as UTF-8 writes them",
                    "a\xc2\x80\xc2\x9b"
-                   "31mb\xc2\x9f\xc2\xa0",
-                   "a\\x80\\x9b31mb\\x9f\xc2\xa0", "a\\x80\\x9b31mb\\x9f\xc2\xa0"},
+                   "31mb\xc2\x9f\xc2\xa0"
+                   "c\xc2",
+                   "a\\x80\\x9b31mb\\x9f\xc2\xa0"
+                   "c\xEF\xBF\xBD",
+                   "a\\x80\\x9b31mb\\x9f\xc2\xa0"
+                   "c\xEF\xBF\xBD"},
         // A lone byte 0x9B is no C1 control in UTF-8: it shows as the tool's output reader
         // shows it.
         EscapeCase{"ill-formed UTF-8 becomes U+FFFD",
