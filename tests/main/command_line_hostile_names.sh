@@ -100,6 +100,17 @@ else
 fi
 [[ -n $(controls "$scratch/err") ]] && fail "the no-match message holds controls"
 
+# The maintainers' log names the configuration it switches the same way.
+KEELBAR_DEBUG=1 "$keelbar" --disconnect $'Title\e]0;owned\a' >"$scratch/out" 2>"$scratch/err"
+status=$?
+if [[ $status != 0 ]] || ! grep -qF 'switching off "Title\x1b]0;owned\x07"' "$scratch/err"; then
+    fail "debug log (status $status): $(cat -A "$scratch/err")"
+elif [[ -n $(controls "$scratch/err") ]]; then
+    fail "the debug log holds controls: $(cat -A "$scratch/err")"
+else
+    echo "ok: the maintainers' log shows the names escaped"
+fi
+
 # Two configurations of one name holding an escape sequence: the ambiguity message shows it
 # escaped, and the query too.
 "$standin" --standin add $'Twin\e[5m' --id 00000000-0000-4000-8000-0000000000aa >/dev/null
