@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "main/JSONListing.h"
+#include "model/Escaping.h"
 #include "model/SecretPromptTexts.h"
 #include "model/VPNManager.h"
 
@@ -17,20 +18,28 @@ constexpr Seconds pollInterval{0.5};
 constexpr Seconds callOffWait{2.0};
 
 void writeListing(const VPNManager& manager, std::ostream& out) {
-    // Scripts parse the listing: its status words are the same in every language.
+    // Scripts parse the listing: its status words are the same in every language, and what the
+    // back end named is escaped, so that a line always has its fields.
     const Untranslated english;
     std::string listing;
     for (const auto& service : manager.services) {
-        listing += service->name;
+        listing += Escaping::escaped(service->name);
         listing += '\t';
         listing += service->statusText(english);
         if (service->address) {
             listing += '\t';
-            listing += *service->address;
+            listing += Escaping::escaped(*service->address);
         }
         listing += '\n';
     }
     out << listing;
+}
+
+// Writes one line of a message to standard error. Its values came from outside (names,
+// reasons, what the user typed): the line is escaped as a whole, once, so that none of them
+// reaches the terminal as a control or breaks the line.
+void tell(std::ostream& err, const std::string& line) {
+    err << Escaping::escaped(line) << '\n';
 }
 
 void writeJSONListing(const VPNManager& manager, std::ostream& out) {
@@ -52,10 +61,10 @@ void writeNoMatch(const VPNManager& manager, const std::string& query, const Tra
         if (i > 0) names += ", ";
         names += quoted(manager.services[i]->name, translator);
     }
-    err << translator.translate(
-               // TRANSLATORS: %1 is what the user typed, %2 the list of every VPN's name in quotes.
-               "No single VPN matches \"%1\". Available: %2", {query, names})
-        << '\n';
+    const std::string message = translator.translate(
+        // TRANSLATORS: %1 is what the user typed, %2 the list of every VPN's name in quotes.
+        "No single VPN matches \"%1\". Available: %2", {query, names});
+    tell(err, message);
 }
 
 void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
@@ -67,14 +76,14 @@ void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
             // TRANSLATORS: %1 is a VPN's name, %2 its identifier.
             "\"%1\" (%2)", {services[i]->name, services[i]->id()});
     }
-    err << translator.translate(
-               // TRANSLATORS: %1 is what the user typed, %2 the list of the VPNs of that name.
-               "More than one VPN is named \"%1\": %2. Name one by its identifier.", {query, names})
-        << '\n';
+    const std::string message = translator.translate(
+        // TRANSLATORS: %1 is what the user typed, %2 the list of the VPNs of that name.
+        "More than one VPN is named \"%1\": %2. Name one by its identifier.", {query, names});
+    tell(err, message);
 }
 
 void writeUnreachable(const std::string& reason, std::ostream& err) {
-    err << "keelbar: " + reason + "\n";
+    tell(err, "keelbar: " + reason);
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -197,7 +206,7 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     const auto left = [&] { return std::max(Seconds(0), Seconds(deadline - context.clock.now())); };
     HeldLock held(lock, log);
     if (const auto failure = held.take(deadlineAfter)) {
-        err << "keelbar: " << *failure << '\n';
+        tell(err, "keelbar: " + *failure);
         return failed;
     }
     manager.refresh();
@@ -253,7 +262,7 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
             context.backend.waitForChange(std::min(pollInterval, left()));
             if (const auto failure = held.take(left())) {
                 writeListing(manager, out);
-                err << "keelbar: " << *failure << '\n';
+                tell(err, "keelbar: " + *failure);
                 return failed;
             }
             manager.refresh();
@@ -285,10 +294,10 @@ int run(std::string_view command, const std::vector<std::string>& arguments, Ser
     writeListing(manager, out);
     if (targetHolds(*service, on)) return succeeded;
     if (const auto profile = secretsNotAsked ? secretsNotAsked() : std::nullopt) {
-        err << secretsNotAskedText(*profile, translator) << '\n';
+        tell(err, secretsNotAskedText(*profile, translator));
         return failed;
     }
-    err << whyNot(manager, *service, on, sawUnderWay, timedOut, calledOff, translator) << '\n';
+    tell(err, whyNot(manager, *service, on, sawUnderWay, timedOut, calledOff, translator));
     return failed;
 }
 

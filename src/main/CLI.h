@@ -1,6 +1,8 @@
 #pragma once
 // The command-line mode: lists the VPN configurations, or switches the one that the name
-// words pick and waits for the outcome. Ends with status 0, 1, 2 or 3.
+// words pick and waits for the outcome. Ends with status 0, 1, 2 or 3. What came from outside
+// (names, addresses, reasons) is written escaped (`Escaping`): the listing keeps its fields and
+// lines, and nothing reaches the terminal as a control.
 
 #include <array>
 #include <functional>

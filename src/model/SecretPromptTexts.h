@@ -3,7 +3,6 @@
 // when it could not ask: the texts in the user's language.
 
 #include <string>
-#include <string_view>
 
 #include "model/SecretPrompt.h"
 #include "model/Translator.h"
@@ -15,13 +14,9 @@ namespace keelbar {
 std::string terminalQuestion(const SecretField& field, const std::string& profileName,
                              const Translator& translator);
 
-// `text` as it may be written to a terminal: every control character, which could move the
-// cursor, retitle the window or reprogram the terminal, shown as "?"; only line breaks and
-// tabs kept, where `lines` allows them. Names and messages come from the VPN's profile.
-std::string terminalSafe(std::string_view text, bool lines);
-
 // The one line a command prints when `profileName` needed a password that nobody could be
-// asked for, because standard input is not a terminal.
+// asked for, because standard input is not a terminal. Like the question, it holds the profile's
+// name as it is: what writes them escapes them (`Escaping`).
 std::string secretsNotAskedText(const std::string& profileName, const Translator& translator);
 
 }  // namespace keelbar

@@ -9,10 +9,11 @@
 namespace keelbar::VPNList {
 
 // The patterns are matched by hand, in one linear pass each, with exactly the semantics of
-// the regular expressions they stand for: `\s` is one of space, \t, \n, \v, \f, \r; `.`
-// is any character but \n and \r; quantifiers are greedy unless marked lazy.
+// the regular expressions they stand for: `\s` is one of space, \t, \n, \v, \f, \r;
+// quantifiers are greedy unless marked lazy. Only a line feed ends a line: a name may hold a
+// carriage return, which the tool writes as it is.
 //
-// List line:   ^\*\s+\(([^)]*)\)\s+([0-9A-Fa-f-]{36})\s.*?"(.*)"\s+\[[^\]]*\]\s*$
+// List line:   ^\*\s+\(([^)]*)\)\s+([0-9A-Fa-f-]{36})\s[^\n]*?"([^\n]*)"\s+\[[^\]]*\]\s*$
 // Address:     IPv4 : <dictionary> \{\s*Addresses : <array> \{\s*0 : ([0-9.]+)
 // Connect time: ConnectTime : (\d+)
 
@@ -59,8 +60,8 @@ std::optional<Entry> parseLine(std::string_view line) {
     if (at >= line.size() || !isSpace(line[at])) return std::nullopt;
     ++at;
 
-    // The lazy `.*?` stops at the first quote; neither it nor the name may cross a \r.
-    const std::size_t lineBreak = std::min({line.find('\r', at), line.find('\n', at), line.size()});
+    // The lazy `[^\n]*?` stops at the first quote; neither it nor the name may cross a \n.
+    const std::size_t lineBreak = std::min(line.find('\n', at), line.size());
     const std::size_t open = line.find('"', at);
     if (open == std::string_view::npos || open >= lineBreak) return std::nullopt;
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.find('\n') != std::string::npos) return 0;  // lines are cut at line feeds first
 
     static const std::regex pattern(
-        R"re(^\*\s+\(([^)]*)\)\s+([0-9A-Fa-f-]{36})\s.*?"(.*)"\s+\[[^\]]*\]\s*$)re");
+        R"re(^\*\s+\(([^)]*)\)\s+([0-9A-Fa-f-]{36})\s[^\n]*?"([^\n]*)"\s+\[[^\]]*\]\s*$)re");
     std::smatch match;
     const bool matched = std::regex_match(line, match, pattern);
     const auto entry = keelbar::VPNList::parseLine(line);

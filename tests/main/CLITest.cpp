@@ -547,6 +547,62 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     keelbar::testing::NamedByWhat());
 
+// What the back end names or says is data: the listing keeps its fields a line, and no message
+// holds a control character or a second line.
+struct HostileCase {
+    const char* what;
+    std::string officeName;
+    std::optional<std::string> officeAddress;
+    // Why the back end says a switch failed, read at the first wait.
+    std::optional<std::string> failure;
+    std::optional<std::string> unreachable;
+    const char* command;
+    std::string query;
+    std::string out;
+    std::string err;
+
+    friend std::ostream& operator<<(std::ostream& os, const HostileCase& c) { return os << c.what; }
+};
+
+class CLIHostileText : public CLIWithReportingBackend,
+                       public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(CLIHostileText, IsWrittenEscaped) {
+    const HostileCase& c = GetParam();
+    backend.reading.configurations[0].name = c.officeName;
+    if (c.officeAddress) {
+        backend.set(idA, VPNStatus::connected);
+        backend.reading.configurations[0].address = c.officeAddress;
+    }
+    if (c.unreachable) backend.reading = {{}, c.unreachable};
+    backend.onWait = [&] { backend.set(idA, VPNStatus::disconnected, c.failure); };
+    run(c.command, c.query);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CLIHostileText,
+    ::testing::Values(
+        HostileCase{"a listing forged by a line feed and tabs", "Evil\nHome\tConnected",
+                    "10.8.0.2\x1b[2J", std::nullopt, std::nullopt, "--list", "",
+                    "Evil\\nHome\\tConnected\tConnected\t10.8.0.2\\x1b[2J\nHome\tNot connected\n",
+                    ""},
+        HostileCase{"a name with NUL in the no-match message", std::string("Nul\0Byte", 8),
+                    std::nullopt, std::nullopt, std::nullopt, "--connect", "nothing\x07", "",
+                    "No single VPN matches \"nothing\\x07\". Available: \"Nul\\x00Byte\", "
+                    "\"Home\"\n"},
+        HostileCase{"a back end's reason with controls and a second line", "Office\x1b]0;owned\x07",
+                    std::nullopt, "\x1b[31mdenied\r\nkeelbar: connected", std::nullopt, "--connect",
+                    "office", "Office\\x1b]0;owned\\x07\tCouldn’t connect\nHome\tNot connected\n",
+                    "keelbar: couldn’t connect \"Office\\x1b]0;owned\\x07\": "
+                    "\\x1b[31mdenied\\r\\nkeelbar: connected\n"},
+        HostileCase{"an unreachable back end's reason", "Office", std::nullopt, std::nullopt,
+                    "gone\xc2\x9b"
+                    "2J\n",
+                    "--disconnect", "Office", "", "keelbar: gone\\x9b2J\\n\n"}),
+    keelbar::testing::NamedByWhat());
+
 TEST_F(CLIWithReportingBackend, AnUnreachableBackEndIsNamedForEveryCommand) {
     backend.reading = {{},
                        "NetworkManager is not running (org.freedesktop.NetworkManager has no "

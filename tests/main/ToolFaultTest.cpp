@@ -72,10 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"prints 50 MB before the line that counts",
                   "head -c 50000000 /dev/zero | tr '\\000' 'x'; echo; echo '" + office + "'",
                   "Office\tConnected · 0:00\n"},
+        // Repaired to U+FFFD when read; the NUL written as its escape.
         FaultCase{"invalid UTF-8 and NUL bytes in a name",
                   "printf '* (Disconnected) 6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D \"A\\377\\000B\" "
                   "[x]\\n'",
-                  std::string("A\xEF\xBF\xBD\0B\tNot connected\n", 21)},
+                  "A\xEF\xBF\xBD\\x00B\tNot connected\n"},
         FaultCase{"closes its output early and keeps running",
                   "echo '" + office + "'; exec >&-; sleep 0.3", "Office\tConnected · 0:00\n"}));
 

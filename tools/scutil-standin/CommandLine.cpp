@@ -30,7 +30,7 @@ Command of(Command::Kind kind, std::string target = {}) {
 }
 
 std::optional<std::string> nameProblem(const std::string& name) {
-    if (hasLineBreak(name)) return "a name cannot hold a line break";
+    if (hasLineFeed(name)) return "a name cannot hold a line feed";
     return std::nullopt;
 }
 
@@ -166,7 +166,7 @@ std::string usage() {
            "Connecting for the delay (1.5 s at first), then Connected; a stopped one is\n"
            "Disconnecting for the delay, then Disconnected. Behaviours: normal connects,\n"
            "refuse rejects the start, fail gives up after the delay, invalid is Invalid.\n"
-           "add prints the new identifier. A name may hold any characters but line breaks.\n"
+           "add prints the new identifier. A name may hold any characters but line feeds.\n"
            "\n"
            "State file: $KEELBAR_STANDIN_STATE, else\n"
            "$XDG_STATE_HOME/keelbar/scutil-standin.state (XDG_STATE_HOME defaults to\n"

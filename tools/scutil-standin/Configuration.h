@@ -11,7 +11,7 @@ namespace keelbar::standin {
 
 struct Configuration {
     std::string id;       // 36 characters, uppercase hexadecimal digits and hyphens
-    std::string name;     // any text without line breaks
+    std::string name;     // any text without line feeds
     std::string address;  // dotted IPv4 address shown while connected
     Behaviour behaviour = Behaviour::normal;
     Phase phase = Phase::disconnected;

@@ -202,7 +202,7 @@ class Reader {
         configuration.address = std::string(address);
         auto name = unescaped(text);
         if (!name) return "bad escape in the name";
-        if (hasLineBreak(*name)) return "the name holds a line break";
+        if (hasLineFeed(*name)) return "the name holds a line feed";
         configuration.name = std::move(*name);
         state_.configurations.push_back(std::move(configuration));
         return std::nullopt;

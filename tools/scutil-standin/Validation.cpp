@@ -23,8 +23,8 @@ bool isIPv4Address(std::string_view text) {
     return inet_pton(AF_INET, terminated.c_str(), &parsed) == 1;
 }
 
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+bool hasLineFeed(std::string_view text) {
+    return text.find('\n') != std::string_view::npos;
 }
 
 std::string uppercased(std::string_view text) {

@@ -11,8 +11,9 @@ namespace keelbar::standin {
 bool isServiceID(std::string_view text);
 // A dotted-quad IPv4 address.
 bool isIPv4Address(std::string_view text);
-// Holds a line feed or a carriage return, which would break a line of the tool's output.
-bool hasLineBreak(std::string_view text);
+// Holds a line feed, which would break a line of the tool's output. A carriage return does not:
+// the tool writes it as it is, inside its line.
+bool hasLineFeed(std::string_view text);
 // `text` with its ASCII letters in upper case.
 std::string uppercased(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menubar/core/Sentence.h"
+#include "menubar/core/TrayText.h"
 
 namespace keelbar {
 
@@ -24,8 +25,9 @@ bool anotherSwitchOnAsked(const ConnectionState& state, const std::string& id) {
                        [&](const ConnectionState::Asked& a) { return a.on && a.id != id; });
 }
 
+// A reason from the back end as a notification's body, its controls visible.
 std::string bodyOf(const std::optional<std::string>& reason) {
-    return reason ? asSentence(*reason) : std::string();
+    return reason ? asSentence(trayText(*reason)) : std::string();
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
         if (!lost_ && !first) {
             if (notifiesDrops) {
                 notices.push_back(
-                    {translator_.translate("VPNs unavailable"), asSentence(*state.unreachable)});
+                    {translator_.translate("VPNs unavailable"), bodyOf(state.unreachable)});
             }
             lossTold_ = notifiesDrops;
         }
@@ -129,8 +131,8 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
                 notices.push_back({translator_.translate(
                                        // TRANSLATORS: %1 is the name of a VPN that went down
                                        // without the user switching it off.
-                                       "%1 disconnected", {read.name}),
-                                   newReason ? asSentence(*read.failure) : std::string()});
+                                       "%1 disconnected", {trayText(read.name)}),
+                                   newReason ? bodyOf(read.failure) : std::string()});
             }
         }
         if (read.status == VPNStatus::connected) known.wasConnected = true;
@@ -169,7 +171,7 @@ bool ConnectionNotices::settleClaim(const ConnectionState& state,
                     notices.push_back({translator_.translate(
                                            // TRANSLATORS: %1 is the name of the VPN the user
                                            // switched on.
-                                           "Couldn’t connect %1", {read.name}),
+                                           "Couldn’t connect %1", {trayText(read.name)}),
                                        bodyOf(read.failure)});
                 }
                 known.claim = Claim::none;
@@ -182,7 +184,7 @@ bool ConnectionNotices::settleClaim(const ConnectionState& state,
                 notices.push_back({translator_.translate(
                                        // TRANSLATORS: %1 is the name of the VPN the user
                                        // switched off.
-                                       "Couldn’t disconnect %1", {read.name}),
+                                       "Couldn’t disconnect %1", {trayText(read.name)}),
                                    bodyOf(read.failure)});
                 known.claim = Claim::none;
             } else if (read.status != VPNStatus::disconnecting) {

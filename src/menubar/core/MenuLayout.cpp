@@ -1,6 +1,7 @@
 #include "menubar/core/MenuLayout.h"
 
 #include "menubar/core/Sentence.h"
+#include "menubar/core/TrayText.h"
 
 namespace keelbar {
 
@@ -43,7 +44,7 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
         entries.push_back(notice(translator.translate("Demo configurations, not real VPNs")));
     if (backend.unreachable) {
         // What was last read would be shown as current: the reason stands in its place.
-        entries.push_back(notice(asSentence(*backend.unreachable)));
+        entries.push_back(notice(asSentence(trayText(*backend.unreachable))));
     } else if (services.empty()) {
         entries.push_back(notice(translator.translate("No VPN configurations found")));
     } else {

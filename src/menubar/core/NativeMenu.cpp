@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menubar/core/RowAppearance.h"
+#include "menubar/core/TrayText.h"
 
 namespace keelbar {
 
@@ -204,12 +205,12 @@ class ConfigurationTree {
     std::string groupLabel(std::size_t first, std::size_t last) const {
         while (pinned_[first]) ++first;
         while (pinned_[last - 1]) --last;
-        const std::string& from = services_[first]->name;
+        const std::string from = trayText(services_[first]->name);
         if (last - 1 == first) return from;
         return translator_.translate(
             // TRANSLATORS: a submenu of VPN configurations in the tray's menu, by the first
             // and the last name it holds in the list's order.
-            "%1 – %2", {from, services_[last - 1]->name});
+            "%1 – %2", {from, trayText(services_[last - 1]->name)});
     }
 
     const std::vector<const VPNService*>& services_;

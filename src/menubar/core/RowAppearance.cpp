@@ -1,18 +1,21 @@
 #include "menubar/core/RowAppearance.h"
 
+#include "menubar/core/TrayText.h"
+
 namespace keelbar {
 
 RowAppearance rowAppearance(const VPNService& service, const Translator& translator) {
     RowAppearance look;
-    look.title = service.name;
+    // What the back end named is shown with its controls visible.
+    look.title = trayText(service.name);
     look.subtitle = service.statusText(translator);
     // An address that is present but empty still takes its line.
     look.addressHidden = !service.address.has_value();
-    look.address = service.address.value_or(std::string());
-    look.failure = service.failure.value_or(std::string());
-    look.toolTip = service.name;
+    look.address = trayText(service.address.value_or(std::string()));
+    look.failure = trayText(service.failure.value_or(std::string()));
+    look.toolTip = look.title;
     if (!look.address.empty()) look.toolTip += "\n" + look.address;
-    if (service.failure) look.toolTip += "\n" + *service.failure;
+    if (service.failure) look.toolTip += "\n" + look.failure;
     look.rowHeight = rowHeight(service);
     look.switchOn = service.isActive();
     look.switchEnabled =

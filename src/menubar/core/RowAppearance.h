@@ -1,6 +1,7 @@
 #pragma once
 // What one menu row shows for one VPN service: texts, tooltip, height, switch and colours, as
-// a pure function of the service and the user's language.
+// a pure function of the service and the user's language. The texts from the back end show
+// their control characters as `trayText` does.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "menubar/core/SingleInstance.h"
 
+#include "model/Escaping.h"
+
 namespace keelbar {
 
 InstanceStart startInstance(InstanceChannel& channel, const Translator& translator) {
@@ -10,10 +12,11 @@ InstanceStart startInstance(InstanceChannel& channel, const Translator& translat
                 translator.translate("Keelbar is already running; it was asked to show its menu.")};
     }
     if (channel.claim()) return {true, 0, {}};
+    // The failure may be what the other process replied: escaped for standard error.
     return {false, 1,
-            translator.translate(
+            Escaping::escaped(translator.translate(
                 // TRANSLATORS: %1 is why the running Keelbar could not be reached.
-                "keelbar: Keelbar is already running, but it did not answer: %1", {*failure})};
+                "keelbar: Keelbar is already running, but it did not answer: %1", {*failure}))};
 }
 
 }  // namespace keelbar

@@ -28,7 +28,8 @@ struct InstanceStart {
     // This process is the one instance and goes on to run the tray.
     bool runsHere = false;
     int exitStatus = 0;
-    // One line for standard error, or empty.
+    // One line for standard error, or empty; what the other process said in it escaped
+    // (`Escaping`).
     std::string message;
 
     bool operator==(const InstanceStart&) const = default;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "menubar/core/TrayText.h"
+
 namespace keelbar {
 
 std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services) {
@@ -9,7 +11,7 @@ std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& servi
     for (const auto& service : services) {
         if (service->status != VPNStatus::connected) continue;
         if (!names.empty()) names += ", ";
-        names += service->name;
+        names += trayText(service->name);
     }
     return names;
 }
@@ -21,7 +23,7 @@ StatusItemLook statusItemLook(const std::vector<std::shared_ptr<VPNService>>& se
     if (unreachable) {
         // Nothing the back end has not said is shown: neither connected nor idle.
         look.symbol = Symbol::questionShield;
-        look.toolTip = *unreachable;
+        look.toolTip = trayText(*unreachable);
         return look;
     }
     const bool anyBusy = std::any_of(services.begin(), services.end(),

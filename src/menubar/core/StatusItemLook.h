@@ -26,7 +26,8 @@ struct StatusItemLook {
     bool operator==(const StatusItemLook&) const = default;
 };
 
-// The names of the connected services in list order, joined with ", ".
+// The names of the connected services in list order, as the tray shows them (`trayText`),
+// joined with ", ".
 std::string connectedNames(const std::vector<std::shared_ptr<VPNService>>& services);
 
 // While the back end cannot be read (`unreachable`), the icon has a look of its own that

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "menubar/qt/BusPeerHost.h"
+#include "model/Escaping.h"
 
 namespace keelbar {
 
@@ -104,7 +105,9 @@ void HostTrayIcon::choose() {
         xembed_.reset();
         statusNotifier_ = std::make_unique<StatusNotifierTrayIcon>(
             bus_, clock_, translator_, options_, ++instances_, [this](const QString& reason) {
-                std::fprintf(stderr, "keelbar: %s\n", reason.toLocal8Bit().constData());
+                // The bus's or the watcher's own words: escaped for standard error.
+                std::fprintf(stderr, "keelbar: %s\n",
+                             Escaping::escaped(reason.toStdString()).c_str());
                 refused_ = true;
                 // Not from within the item's own call.
                 QTimer::singleShot(0, this, [this] { choose(); });

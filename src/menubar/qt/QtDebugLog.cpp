@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "model/Escaping.h"
 #include "model/posix/StderrDebugLog.h"
 
 namespace keelbar {
@@ -36,9 +37,10 @@ bool QtDebugLog::enabled(DebugTopic topic) const {
 }
 
 void QtDebugLog::write(DebugTopic topic, const std::string& line) {
-    // Qt's message handler writes one message at a time, from any thread.
+    // Qt's message handler writes one message at a time, from any thread; the line's names and
+    // the back end's words escaped, as on the command line.
     QMessageLogger(nullptr, 0, nullptr, categoryOf(topic).categoryName()).debug().noquote()
-        << QString::fromStdString(line);
+        << QString::fromStdString(Escaping::escaped(line));
 }
 
 }  // namespace keelbar

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "model/Escaping.h"
+
 namespace keelbar {
 
 StderrDebugLog::StderrDebugLog(const char* setting) : on_(asksForLog(setting)) {}
@@ -14,8 +16,9 @@ bool StderrDebugLog::asksForLog(const char* setting) {
 
 void StderrDebugLog::write(DebugTopic topic, const std::string& line) {
     if (!on_) return;
-    const std::string text =
-        std::string("keelbar: debug: ") + debugTopicName(topic) + ": " + line + '\n';
+    // Its lines name configurations and quote the back end: escaped like every other message.
+    const std::string text = std::string("keelbar: debug: ") + debugTopicName(topic) + ": " +
+                             Escaping::escaped(line) + '\n';
     // One write a line, so that lines of several threads do not interleave.
     const std::lock_guard guard(mutex_);
     std::size_t written = 0;

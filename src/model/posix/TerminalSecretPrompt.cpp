@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "model/Escaping.h"
 #include "model/SecretPromptTexts.h"
 
 namespace keelbar {
@@ -155,7 +156,9 @@ void TerminalSecretPrompt::ask(const SecretRequest& request,
         return;
     }
     if (!request.message.empty()) {
-        writeAll(terminal_, terminalSafe(request.message, true) + "\n");
+        // The plugin's message may run over several lines; nothing in it may command the
+        // terminal.
+        writeAll(terminal_, Escaping::escapedKeepingLines(request.message) + "\n");
     }
     SecretValues values;
     for (const auto& field : request.fields) {
@@ -180,7 +183,7 @@ bool TerminalSecretPrompt::askField(const SecretField& field, const std::string&
             const NotedSignals noted;
             const TerminalMode mode(terminal_, field.masked);
             writeAll(terminal_,
-                     terminalSafe(terminalQuestion(field, profileName, translator_), false));
+                     Escaping::escaped(terminalQuestion(field, profileName, translator_)));
             end = readLine(terminal_, value);
             // Where the Return key did not end the line, what follows starts on a line of its
             // own.

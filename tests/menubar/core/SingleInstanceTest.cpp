@@ -33,6 +33,14 @@ TEST(SingleInstance, TheFirstRunsALaterOneHandsOverAndEnds) {
          "no answer",
          {false, 1, "keelbar: Keelbar is already running, but it did not answer: no answer"},
          1},
+        // What another process replied reaches standard error as data, on one line.
+        {"the running one answers with controls",
+         {false, false},
+         "\x1b]0;owned\x07\r\nok",
+         {false, 1,
+          "keelbar: Keelbar is already running, but it did not answer: "
+          "\\x1b]0;owned\\x07\\r\\nok"},
+         1},
     };
     for (const auto& c : cases) {
         FakeInstanceChannel channel;

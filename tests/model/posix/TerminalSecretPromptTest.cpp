@@ -149,6 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Username for \u201cOffice\u201d [alice]: ", "", "alice", true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A profile's name and its plugin's message come from outside: their controls reach the
+// terminal as visible escapes, the message keeping its lines.
+TEST(TerminalSecretPrompt, ShowsTheProfilesControlsAsEscapes) {
+    PseudoTerminal pty;
+    if (!pty.opened()) GTEST_SKIP() << "no pseudo-terminal";
+    TerminalSecretPrompt prompt(pty.terminalForPrompt(), english);
+    SecretRequest request = officeRequest({passwordField()});
+    request.profileName = "Office\x1b]0;owned\x07";
+    request.message = "Line one\nLine\ttwo\rover\xc2\x9b";
+    const std::string question = "Password for \u201cOffice\\x1b]0;owned\\x07\u201d: ";
+    std::thread typist([&] {
+        if (!pty.readUntil(question)) return;
+        pty.type("s3cret\n");
+    });
+    std::vector<std::optional<SecretValues>> answers;
+    prompt.ask(request, [&](auto values) { answers.push_back(values); });
+    typist.join();
+    pty.readRest();
+
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(pty.shown.find(question), std::string::npos) << pty.shown;
+    // The terminal writes each line feed as a carriage return and a line feed.
+    EXPECT_NE(pty.shown.find("Line one\r\nLine\ttwo\\rover\\x9b\r\n"), std::string::npos)
+        << pty.shown;
+    EXPECT_EQ(pty.shown.find_first_of("\x1b\x07"), std::string::npos) << pty.shown;
+}
+
 // Ctrl+D at a question answers none, for the whole request, and leaves the terminal echoing.
 TEST(TerminalSecretPrompt, EndOfInputAnswersNoneAndRestoresTheTerminal) {
     PseudoTerminal pty;

@@ -29,6 +29,8 @@ TEST(StandinCommandLine, ReadsEveryCommand) {
     addLowerID.id = office;
     Command rename = command(Kind::rename, "Office");
     rename.name = "Büro \"A\" [1]";
+    Command renameWithReturn = command(Kind::rename, "Office");
+    renameWithReturn.name = "carriage\rreturn";
     Command refuse = command(Kind::setBehaviour, office);
     refuse.behaviour = Behaviour::refuse;
     Command address = command(Kind::setAddress, "Travel");
@@ -45,6 +47,7 @@ TEST(StandinCommandLine, ReadsEveryCommand) {
         {{"--standin", "add", "x", "--id", "6a4e2c1b-1d2f-4a5b-9c8d-7e6f5a4b3c2d"}, addLowerID},
         {{"--standin", "remove", "Home Lab"}, command(Kind::remove, "Home Lab")},
         {{"--standin", "rename", "Office", "Büro \"A\" [1]"}, rename},
+        {{"--standin", "rename", "Office", "carriage\rreturn"}, renameWithReturn},
         {{"--standin", "set", office, "behaviour", "refuse"}, refuse},
         {{"--standin", "set", "Travel", "address", "192.168.0.7"}, address},
         {{"--standin", "delay", "0.25"}, delay},
@@ -85,8 +88,7 @@ TEST(StandinCommandLine, RejectsMalformedArguments) {
         {{"--standin"}, "needs a command"},
         {{"--standin", "frobnicate"}, "unknown or incomplete"},
         {{"--standin", "add"}, "needs a name"},
-        {{"--standin", "add", "two\nlines"}, "line break"},
-        {{"--standin", "add", "carriage\rreturn"}, "line break"},
+        {{"--standin", "add", "two\nlines"}, "line feed"},
         {{"--standin", "add", "x", "--address"}, "needs a value"},
         {{"--standin", "add", "x", "--address", "10.8.0.256"}, "not a dotted IPv4"},
         {{"--standin", "add", "x", "--address", "10.8.0.2", "--address", "10.8.0.3"}, "once each"},
@@ -97,7 +99,7 @@ TEST(StandinCommandLine, RejectsMalformedArguments) {
         {{"--standin", "add", "x", "--colour", "red"}, "once each"},
         {{"--standin", "remove"}, "unknown or incomplete"},
         {{"--standin", "rename", "Office"}, "unknown or incomplete"},
-        {{"--standin", "rename", "Office", "a\nb"}, "line break"},
+        {{"--standin", "rename", "Office", "a\nb"}, "line feed"},
         {{"--standin", "set", "Office", "behaviour"}, "set takes"},
         {{"--standin", "set", "Office", "behaviour", "Normal"}, "behaviour is one of"},
         {{"--standin", "set", "Office", "behavior", "normal"}, "set changes"},

@@ -212,8 +212,8 @@ TEST_F(StandinBinary, RefusedStartAndUnknownServiceFail) {
     EXPECT_EQ(unknown.err, "No service\n");
 }
 
-TEST_F(StandinBinary, KeepsAnyNameButLineBreaks) {
-    const std::string name = "He said \"hi\" [x] ü \\ end\"";
+TEST_F(StandinBinary, KeepsAnyNameButLineFeeds) {
+    const std::string name = "He said \"hi\" [x] ü \\ back\rend\"";
     const auto added = run({"--standin", "add", name, "--address", "172.16.5.9"});
     ASSERT_EQ(added.exitCode, 0) << added.err;
     const std::string id = lines(added.out).at(0);
@@ -227,7 +227,7 @@ TEST_F(StandinBinary, KeepsAnyNameButLineBreaks) {
     const std::string before = contents(statePath);
     const auto broken = run({"--standin", "rename", id, "two\nlines"});
     EXPECT_EQ(broken.exitCode, 2);
-    EXPECT_NE(broken.err.find("line break"), std::string::npos);
+    EXPECT_NE(broken.err.find("line feed"), std::string::npos);
     EXPECT_EQ(contents(statePath), before);
 }
 

@@ -23,6 +23,7 @@ TEST(StandinStateFormat, RoundTripsEveryKindOfName) {
         "He said \"hi\" \"",
         "[brackets] ] and [VPN:x]",
         "tab\there",
+        "carriage\rreturn\r",
         "Ünïcödé ✓ 日本語",
         "back\\slash \\\\ \\x41 \\",
         "  leading and trailing  ",
@@ -138,8 +139,7 @@ TEST(StandinStateFormat, RejectsDamagedFiles) {
         {"unknown escape", withLine(std::string(officeLine) + "\\q"), "bad escape"},
         {"short hex escape", withLine(std::string(officeLine) + "\\x4"), "bad escape"},
         {"lone backslash at the end", withLine(std::string(officeLine) + "\\"), "bad escape"},
-        {"escaped line feed", withLine(std::string(officeLine) + "\\x0A"), "line break"},
-        {"escaped carriage return", withLine(std::string(officeLine) + "\\x0d"), "line break"},
+        {"escaped line feed", withLine(std::string(officeLine) + "\\x0A"), "line feed"},
         {"raw tab", withLine(std::string(officeLine) + "\tx"), "control character"},
         {"raw carriage return", withLine(std::string(officeLine) + "\r"), "control character"},
     };
