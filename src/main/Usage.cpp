@@ -1,6 +1,7 @@
 #include "main/Usage.h"
 
 #include "main/ProgramIdentity.h"
+#include "model/Escaping.h"
 
 namespace keelbar::Usage {
 
@@ -96,27 +97,30 @@ std::string versionText(const Translator& translator) {
 }
 
 std::string usageErrorText(const UsageError& error, const Translator& translator) {
+    // The argument is the user's, and may hold anything a shell can pass: escaped, so that it
+    // reaches the terminal as text.
+    const std::string argument = Escaping::escaped(error.argument);
     std::string what;
     switch (error.kind) {
         case UsageError::Kind::unknownOption:
             what = translator.translate(
                 // TRANSLATORS: %1 is the argument as given.
-                "keelbar: unknown option '%1'", {error.argument});
+                "keelbar: unknown option '%1'", {argument});
             break;
         case UsageError::Kind::misplacedOption:
             what = translator.translate(
                 // TRANSLATORS: %1 is one of keelbar's options, given after another.
-                "keelbar: '%1' must be the first argument", {error.argument});
+                "keelbar: '%1' must be the first argument", {argument});
             break;
         case UsageError::Kind::missingValue:
             what = translator.translate(
                 // TRANSLATORS: %1 is an option that takes a value.
-                "keelbar: option '%1' requires an argument", {error.argument});
+                "keelbar: option '%1' requires an argument", {argument});
             break;
         case UsageError::Kind::extraOperand:
             what = translator.translate(
                 // TRANSLATORS: %1 is a word given where only options can stand.
-                "keelbar: extra operand '%1'", {error.argument});
+                "keelbar: extra operand '%1'", {argument});
             break;
     }
     return what + "\n" + translator.translate("Try 'keelbar --help'.") + "\n";

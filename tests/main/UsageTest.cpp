@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "keelbar: option '-platform' requires an argument"},
         ErrorCase{{UsageError::Kind::extraOperand, "list"}, "keelbar: extra operand 'list'"},
         // A value's own %1 stays as it is.
-        ErrorCase{{UsageError::Kind::unknownOption, "-%1"}, "keelbar: unknown option '-%1'"}));
+        ErrorCase{{UsageError::Kind::unknownOption, "-%1"}, "keelbar: unknown option '-%1'"},
+        // What the shell passed reaches the terminal as text, never as a control.
+        ErrorCase{{UsageError::Kind::unknownOption, "--x\x1b[2J\n"},
+                  "keelbar: unknown option '--x\\x1b[2J\\n'"}));
 
 }  // namespace
 }  // namespace keelbar
