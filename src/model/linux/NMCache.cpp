@@ -388,7 +388,7 @@ std::vector<std::string> NMCache::activePathsOf(const std::string& uuid) const {
 
 std::optional<std::string> NMCache::profileOf(const std::string& activePath) const {
     const auto known = actives_.find(activePath);
-    if (known == actives_.end() || !known->second.read ||
+    if (known == actives_.end() || known->second.connection.uuid.empty() ||
         !NMConfigurations::isVPNType(known->second.connection.type)) {
         return std::nullopt;
     }

@@ -109,7 +109,8 @@ class NMCache {
     // The VPN connections of the profile `uuid` that are not deactivated, also those whose
     // properties are not read yet.
     std::vector<std::string> activePathsOf(const std::string& uuid) const;
-    // The profile whose VPN connection `activePath` is, once its properties are read.
+    // The profile whose VPN connection `activePath` is, once its properties are read or this
+    // process's activation made it.
     std::optional<std::string> profileOf(const std::string& activePath) const;
     // Whether a VPN connection is activating, activated or going down, or a switch handed to
     // NetworkManager is not yet answered, whether or not NetworkManager answers now.
