@@ -32,7 +32,7 @@ FolderFacts factsOf(const std::filesystem::path& path) {
 }
 
 // The folders down to `folder` that are missing, made as the base-directory rules ask: for
-// the user alone. The last one is checked when it is used.
+// the user alone.
 void makeFolders(const std::filesystem::path& folder) {
     std::filesystem::path partial;
     for (const std::filesystem::path& part : folder) {
@@ -63,10 +63,12 @@ HostPaths currentHostPaths() {
         environment.keelbarInRuntimeFacts = factsOf(runtime / "keelbar");
     }
     environment.user = ::geteuid();
-    HostPaths paths = resolveHostPaths(environment, std::move(executable));
-    // The state folder may not have been made yet; the runtime folder always exists.
+    return resolveHostPaths(environment, std::move(executable));
+}
+
+void makePrivateFolderParent(const HostPaths& paths) {
+    // The runtime folder exists whenever it is chosen; the state folder may not be made yet.
     if (paths.privateFolder.passedOver && !paths.stateHome.empty()) makeFolders(paths.stateHome);
-    return paths;
 }
 
 }  // namespace keelbar
