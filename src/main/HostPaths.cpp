@@ -28,8 +28,7 @@ fs::path xdgFolder(const char* variable, const fs::path& home, const char* fallb
 }  // namespace
 
 fs::path HostPaths::switchLock() const {
-    // No fallback: a lock elsewhere would not exclude the processes that lock it here.
-    return under(runtimeDir, "keelbar/switch.lock");
+    return under(privateFolder.folder, "switch.lock");
 }
 
 fs::path HostPaths::connectTimes() const {
@@ -45,11 +44,11 @@ fs::path HostPaths::trash() const {
 }
 
 fs::path HostPaths::instanceSocket() const {
-    return under(runtimeDir.empty() ? stateHome : runtimeDir, "keelbar/instance.socket");
+    return under(privateFolder.folder, "instance.socket");
 }
 
 fs::path HostPaths::instanceLock() const {
-    return under(runtimeDir.empty() ? stateHome : runtimeDir, "keelbar/instance.lock");
+    return under(privateFolder.folder, "instance.lock");
 }
 
 fs::path HostPaths::iconThemes() const {
@@ -65,6 +64,9 @@ HostPaths resolveHostPaths(const HostEnvironment& environment, fs::path executab
     paths.stateHome = xdgFolder(environment.xdgStateHome, paths.home, ".local/state");
     paths.dataHome = xdgFolder(environment.xdgDataHome, paths.home, ".local/share");
     paths.runtimeDir = absolute(environment.xdgRuntimeDir);
+    paths.privateFolder =
+        choosePrivateFolder(paths.runtimeDir, paths.stateHome, environment.runtimeDirFacts,
+                            environment.keelbarInRuntimeFacts, environment.user);
     return paths;
 }
 

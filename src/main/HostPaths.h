@@ -4,15 +4,23 @@
 
 #include <filesystem>
 
+#include "main/PrivateFolderChoice.h"
+#include "model/FolderTrust.h"
+
 namespace keelbar {
 
-// The environment's values as given, null when unset.
+// The environment's values as given, null when unset, and what the system tells of the
+// runtime folder they name.
 struct HostEnvironment {
     const char* home = nullptr;
     const char* xdgConfigHome = nullptr;
     const char* xdgStateHome = nullptr;
     const char* xdgDataHome = nullptr;
     const char* xdgRuntimeDir = nullptr;
+    // The runtime folder, and the `keelbar` folder in it, as lstat sees them; who runs.
+    FolderFacts runtimeDirFacts{};
+    FolderFacts keelbarInRuntimeFacts{};
+    unsigned user = 0;
 };
 
 struct HostPaths {
@@ -25,9 +33,11 @@ struct HostPaths {
     std::filesystem::path dataHome;
     // $XDG_RUNTIME_DIR: private to the user, gone at logout.
     std::filesystem::path runtimeDir;
+    // Where the locks and the socket below are kept: `keelbar` in the runtime folder where it
+    // is the user's alone, else in the state folder.
+    PrivateFolderChoice privateFolder;
 
-    // The lock one switch decision holds across processes: in the runtime folder, and not
-    // known without one, for every process of the user must take the same lock.
+    // The lock one switch decision holds across processes, in the private folder.
     std::filesystem::path switchLock() const;
     // When each connection this user's Keelbar saw come up was connected.
     std::filesystem::path connectTimes() const;
@@ -36,7 +46,7 @@ struct HostPaths {
     // The user's trash folder.
     std::filesystem::path trash() const;
     // Where the running tray application listens for a later start where there is no session
-    // bus, and the lock it holds while it runs: in the runtime folder, else the state folder.
+    // bus, and the lock it holds while it runs, in the private folder.
     std::filesystem::path instanceSocket() const;
     std::filesystem::path instanceLock() const;
     // The icon themes installed with the program: share/icons beside its bin folder, in the
@@ -45,6 +55,7 @@ struct HostPaths {
 };
 
 // Relative values count as unset: they would depend on where the process happens to run.
+// The private folder is chosen by `choosePrivateFolder` from the facts given.
 HostPaths resolveHostPaths(const HostEnvironment& environment, std::filesystem::path executable);
 
 }  // namespace keelbar

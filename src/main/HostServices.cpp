@@ -67,6 +67,7 @@ HostServices::HostServices(Mode mode, DebugLog& log,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
                             std::getenv("KEELBAR_SCUTIL"), *translator_)),
       lock_(paths_.switchLock(), *translator_, clock_) {
+    makePrivateFolderParent(paths_);
     if (mode == Mode::menuBar) {
         loginItem_ = std::make_unique<XdgAutostartLoginItem>(
             paths_.autostartEntry(), autostartProgramFor(paths_.executable),

@@ -17,8 +17,10 @@
 
 #include "main/CLI.h"
 #include "main/DisplayPlan.h"
+#include "main/HostPaths.h"
 #include "main/HostServices.h"
 #include "main/MenuBarMode.h"
+#include "main/PrivateFolderChoice.h"
 #include "main/StartupRequest.h"
 #include "main/Usage.h"
 #include "main/linux/CurrentHostPaths.h"
@@ -36,6 +38,15 @@ int writeOut(const std::string& text, const keelbar::Translator& translator) {
         return keelbar::CLI::failed;
     }
     return keelbar::CLI::succeeded;
+}
+
+// Where the lock and the socket are kept when the runtime folder cannot be trusted: said once
+// a run, by the command or the tray that uses them.
+void sayWherePrivateFilesAreKept(const keelbar::HostPaths& paths,
+                                 const keelbar::Translator& translator) {
+    if (const auto notice = keelbar::privateFolderNotice(paths.privateFolder, translator)) {
+        std::cerr << *notice << '\n';
+    }
 }
 
 int runCommand(const keelbar::Startup& start, const keelbar::Translator& translator) {
@@ -73,11 +84,13 @@ int runCommand(const keelbar::Startup& start, const keelbar::Translator& transla
 int main(int argc, char** argv) {
     // The user's locale picks the language of the messages.
     std::setlocale(LC_ALL, "");
-    const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable);
+    const keelbar::HostPaths paths = keelbar::currentHostPaths();
+    const auto translator = keelbar::makeHostTranslator(paths.executable);
     const keelbar::Startup start =
         keelbar::startup(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (start.request) {
         case keelbar::StartupRequest::command:
+            sayWherePrivateFilesAreKept(paths, *translator);
             return runCommand(start, *translator);
         case keelbar::StartupRequest::help:
             return writeOut(keelbar::Usage::helpText(*translator), *translator);
@@ -99,5 +112,6 @@ int main(int argc, char** argv) {
         std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
         return keelbar::CLI::failed;
     }
+    sayWherePrivateFilesAreKept(paths, *translator);
     return keelbar::runMenuBarMode(argc, argv);
 }

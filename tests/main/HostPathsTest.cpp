@@ -1,7 +1,7 @@
 // Where the user's folders and Keelbar's files are, by the XDG base-directory rules: set and
-// absolute values win, relative or empty ones fall back to the home folder, except for the
-// switch lock, which is in the runtime folder or nowhere; without an absolute home folder
-// nothing else is known.
+// absolute values win, relative or empty ones fall back to the home folder; without an
+// absolute home folder nothing else is known. The switch lock and the single instance's files
+// are in the runtime folder while it is the user's alone, else in the state folder.
 
 #include "main/HostPaths.h"
 
@@ -41,6 +41,8 @@ TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
 
     HostEnvironment runtime{c.home};
     runtime.xdgRuntimeDir = c.variable;
+    runtime.runtimeDirFacts = {FolderFacts::Kind::folder, 1000, 0700};
+    runtime.user = 1000;
     const HostPaths inRuntime = resolveHostPaths(runtime, {});
     EXPECT_EQ(inRuntime.switchLock(), fs::path(c.switchLock));
     const fs::path folder(c.instanceFolder);
@@ -60,14 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"TrailingSlashes", "/x/dir//", "/home/u/", "/x/dir/keelbar/connect-times",
                    "/x/dir/autostart/keelbar.desktop", "/x/dir/keelbar/switch.lock",
                    "/x/dir/keelbar"},
-        // Without a runtime folder the switch lock has no place: one in the state folder
-        // would not exclude the processes that have a runtime folder.
         FolderCase{"Relative", "x/dir", "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock", "/home/u/.local/state/keelbar"},
         FolderCase{"Empty", "", "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock", "/home/u/.local/state/keelbar"},
         FolderCase{"Unset", nullptr, "/home/u", "/home/u/.local/state/keelbar/connect-times",
-                   "/home/u/.config/autostart/keelbar.desktop", "", "/home/u/.local/state/keelbar"},
+                   "/home/u/.config/autostart/keelbar.desktop",
+                   "/home/u/.local/state/keelbar/switch.lock", "/home/u/.local/state/keelbar"},
         FolderCase{"RelativeWithoutHome", "x/dir", nullptr, "", "", "", ""},
         FolderCase{"NeitherSet", nullptr, nullptr, "", "", "", ""},
         FolderCase{"HomeRelative", nullptr, "home/u", "", "", "", ""}),

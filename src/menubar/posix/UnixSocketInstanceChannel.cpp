@@ -37,12 +37,6 @@ std::optional<sockaddr_un> addressOf(const std::filesystem::path& path) {
     return address;
 }
 
-void makePrivateFolder(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    ::chmod(folder.c_str(), 0700);
-}
-
 int millisecondsUntil(Steady::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
@@ -56,10 +50,30 @@ void sendLine(int fd, std::string_view line) {
     }
 }
 
-bool sameUser(int fd) {
+// The user on the other end: who connected, or who listens. None when the system does not say.
+std::optional<uid_t> peerUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof(peer);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+    return peer.uid;
+}
+
+bool sameUser(int fd) {
+    return peerUser(fd) == ::geteuid();
+}
+
+// The lock file in the folder checked: never through a link, no waiting on a FIFO, and kept
+// only when it is a file of the user's.
+FileDescriptor openLockFile(const PrivateFolder& folder, const std::filesystem::path& name) {
+    FileDescriptor file(::openat(folder.fd(), name.c_str(),
+                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                 0600));
+    struct stat status {};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+        return {};
+    }
+    return file;
 }
 
 // A peer that connected, and what it has sent so far.
@@ -136,23 +150,26 @@ UnixSocketInstanceChannel::~UnixSocketInstanceChannel() {
         listener_.join();
     }
     // The socket is this instance's while it holds the lock; the next one makes its own.
-    if (listening_.isOpen()) ::unlink(socket_.c_str());
+    if (listening_.isOpen()) ::unlinkat(folder_->fd(), socket_.filename().c_str(), 0);
 }
 
 bool UnixSocketInstanceChannel::claim() {
     if (lockFile_.isOpen()) return true;
-    if (socket_.empty() || lock_.empty()) return true;
-    makePrivateFolder(lock_.parent_path());
-    if (socket_.parent_path() != lock_.parent_path()) makePrivateFolder(socket_.parent_path());
-    // Never through a link: the lock must be the user's own file.
-    FileDescriptor lockFile(::open(lock_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    // A lock that cannot be made guards nothing: this start runs on its own.
+    // Without a place to meet, or one that is not certainly the user's alone, this start runs
+    // on its own: whatever is found there may be another user's.
+    if (socket_.empty() || lock_.empty() || socket_.parent_path() != lock_.parent_path()) {
+        return true;
+    }
+    PrivateFolder folder(lock_.parent_path());
+    if (!folder.isOpen()) return true;
+    FileDescriptor lockFile = openLockFile(folder, lock_.filename());
     if (!lockFile.isOpen()) return true;
     int locked;
     while ((locked = ::flock(lockFile.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) return false;
     lockFile_ = std::move(lockFile);
+    folder_ = std::move(folder);
     startListening();
     return true;
 }
@@ -161,18 +178,19 @@ void UnixSocketInstanceChannel::startListening() {
     const std::optional<sockaddr_un> address = addressOf(socket_);
     if (!address) return;
     // Whoever made the socket before has ended, or it would hold the lock.
-    ::unlink(socket_.c_str());
+    const std::string name = socket_.filename();
+    ::unlinkat(folder_->fd(), name.c_str(), 0);
     FileDescriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!listening.isOpen()) return;
     if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) !=
         0) {
         return;
     }
-    // The folder is the user's alone already; the socket is too.
-    ::chmod(socket_.c_str(), 0700);
+    // The folder is the user's alone already; the socket is too. Never through a link.
+    ::fchmodat(folder_->fd(), name.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
     int wake[2];
     if (::listen(listening.get(), SOMAXCONN) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
-        ::unlink(socket_.c_str());
+        ::unlinkat(folder_->fd(), name.c_str(), 0);
         return;
     }
     listening_ = std::move(listening);
@@ -257,6 +275,14 @@ std::optional<std::string> UnixSocketInstanceChannel::askToShowMenu() {
                   sizeof(*address)) != 0) {
         // A backlog that stays full is a running instance that does not take requests.
         return errno == EAGAIN || errno == EINPROGRESS ? noAnswer : unreachable(errno);
+    }
+    // Only the user's own instance answers for the user; another user's says nothing here.
+    const std::optional<uid_t> listener = peerUser(connection.get());
+    if (listener != ::geteuid()) {
+        return translator_.translate(
+            // TRANSLATORS: %1 is the path of the running Keelbar's socket, %2 a user number.
+            "its socket %1 is served by another user (UID %2)",
+            {socket_.string(), listener ? std::to_string(*listener) : std::string("?")});
     }
     if (::send(connection.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {

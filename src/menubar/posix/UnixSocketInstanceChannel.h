@@ -1,7 +1,8 @@
 #pragma once
 // The single instance's channel where there is no session bus: the running tray application
 // holds a lock file and listens on a Unix socket beside it, both in a folder private to the
-// user; a later start finds the lock taken and asks over the socket.
+// user; a later start finds the lock taken and asks over the socket. Each side hears only the
+// user's own processes on the other end.
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "menubar/posix/FileDescriptor.h"
 #include "model/EventLoop.h"
 #include "model/Translator.h"
+#include "model/posix/PrivateFolder.h"
 
 namespace keelbar {
 
@@ -24,7 +26,9 @@ class UnixSocketInstanceChannel : public InstanceChannel {
     // request once a peer has connected.
     static constexpr std::chrono::milliseconds answerTime{5000};
 
-    // Without a socket path there is nowhere to meet: every start runs on its own. Requests
+    // `socket` and `lock` are in one folder, which must be the user's alone (PrivateFolder) and
+    // hold a lock file of the user's; without them, or where they fail those checks, there is
+    // nowhere to meet and every start runs on its own. Requests
     // reach `showMenu` through `loop`, which must outlive the channel; they are answered there,
     // so a running instance whose main loop is stuck does not answer. `translator` words the
     // failures.
@@ -53,6 +57,8 @@ class UnixSocketInstanceChannel : public InstanceChannel {
     EventLoop& loop_;
     const Translator& translator_;
     const std::chrono::milliseconds patience_;
+    // The folder checked, which the socket's and lock's names are taken relative to.
+    std::optional<PrivateFolder> folder_;
     FileDescriptor lockFile_;
     FileDescriptor listening_;
     FileDescriptor wakeRead_;

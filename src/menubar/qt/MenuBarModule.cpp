@@ -77,6 +77,7 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     // A later start hands over to the running one before it reads or writes anything.
     // Its words come before the host's services, which are made only once this start runs.
     const HostPaths paths = currentHostPaths();
+    makePrivateFolderParent(paths);
     const std::unique_ptr<Translator> startTexts = makeHostTranslator(paths.executable);
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const std::unique_ptr<InstanceChannel> instance =

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "model/posix/LockHolder.h"
+#include "model/posix/PrivateFolder.h"
 
 namespace keelbar {
 
@@ -23,9 +24,9 @@ bool ownedByUser(const struct stat& status) {
     return status.st_uid == ::geteuid();
 }
 
-std::string octalMode(const struct stat& status) {
+std::string octalMode(unsigned mode) {
     char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
     return text;
 }
 
@@ -66,23 +67,23 @@ std::optional<std::string> FlockSwitchLock::open() {
     if (file_.empty()) {
         return translator_.translate(
             // TRANSLATORS: XDG_RUNTIME_DIR is the name of an environment variable.
-            "the switch lock has no folder: XDG_RUNTIME_DIR is not set to an absolute path");
+            "the switch lock has no folder: XDG_RUNTIME_DIR cannot be used and no home folder "
+            "is known");
     }
-    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    int folderFd = -1;
-    if (std::optional<std::string> problem = checkFolder(folder, folderFd)) return problem;
+    const fs::path path = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    const PrivateFolder folder(path);
+    if (std::optional<std::string> problem = checkFolder(folder, path)) return problem;
     // Relative to the folder checked, so that the file is in that folder even if its path
     // has changed since; never through a link, and no waiting for the other end of a FIFO.
     const int fd =
-        ::openat(folderFd, file_.filename().c_str(),
+        ::openat(folder.fd(), file_.filename().c_str(),
                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     const int error = errno;
-    ::close(folderFd);
-    const std::string path = file_.string();
+    const std::string name = file_.string();
     if (fd < 0 && error == ELOOP) {
         return translator_.translate(
             // TRANSLATORS: %1 is the lock file's path.
-            "the switch lock %1 is a symbolic link, not a file of your own", {path});
+            "the switch lock %1 is a symbolic link, not a file of your own", {name});
     }
     struct stat status {};
     std::optional<std::string> problem;
@@ -90,15 +91,15 @@ std::optional<std::string> FlockSwitchLock::open() {
         problem = translator_.translate(
             // TRANSLATORS: %1 is the lock file's path, %2 the system's reason.
             "the switch lock %1 cannot be opened: %2",
-            {path, std::strerror(fd < 0 ? error : errno)});
+            {name, std::strerror(fd < 0 ? error : errno)});
     } else if (!S_ISREG(status.st_mode)) {
         problem = translator_.translate(
             // TRANSLATORS: %1 is the lock file's path.
-            "the switch lock %1 is not a regular file", {path});
+            "the switch lock %1 is not a regular file", {name});
     } else if (!ownedByUser(status)) {
         problem = translator_.translate(
             // TRANSLATORS: %1 is the lock file's path.
-            "the switch lock %1 belongs to another user", {path});
+            "the switch lock %1 belongs to another user", {name});
     }
     if (problem) {
         if (fd >= 0) ::close(fd);
@@ -108,55 +109,41 @@ std::optional<std::string> FlockSwitchLock::open() {
     return std::nullopt;
 }
 
-std::optional<std::string> FlockSwitchLock::checkFolder(const fs::path& folder, int& folderFd) {
-    const std::string path = folder.string();
-    const auto unopened = [&](int error) {
-        return translator_.translate(
-            // TRANSLATORS: %1 is a folder's path, %2 the system's reason.
-            "the switch lock's folder %1 cannot be opened: %2", {path, std::strerror(error)});
-    };
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0) {
-        if (errno != ENOENT) return unopened(errno);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+std::optional<std::string> FlockSwitchLock::checkFolder(const PrivateFolder& folder,
+                                                        const fs::path& path) const {
+    const std::string name = path.string();
+    switch (folder.failure()) {
+        case PrivateFolder::Failure::none:
+            return std::nullopt;
+        case PrivateFolder::Failure::cannotMake:
             return translator_.translate(
                 // TRANSLATORS: %1 is a folder's path, %2 the system's reason.
-                "the switch lock's folder %1 cannot be made: %2", {path, std::strerror(errno)});
-        }
-        if (::lstat(folder.c_str(), &status) != 0) return unopened(errno);
+                "the switch lock's folder %1 cannot be made: %2",
+                {name, std::strerror(folder.error())});
+        case PrivateFolder::Failure::cannotOpen:
+            return translator_.translate(
+                // TRANSLATORS: %1 is a folder's path, %2 the system's reason.
+                "the switch lock's folder %1 cannot be opened: %2",
+                {name, std::strerror(folder.error())});
+        case PrivateFolder::Failure::symbolicLink:
+            return translator_.translate(
+                // TRANSLATORS: %1 is a folder's path.
+                "the switch lock's folder %1 is a symbolic link, not a folder of your own", {name});
+        case PrivateFolder::Failure::notAFolder:
+            return translator_.translate(
+                // TRANSLATORS: %1 is a path that should be a folder.
+                "the switch lock's folder %1 is not a folder", {name});
+        case PrivateFolder::Failure::foreignOwner:
+            return translator_.translate(
+                // TRANSLATORS: %1 is a folder's path.
+                "the switch lock's folder %1 belongs to another user", {name});
+        case PrivateFolder::Failure::openToOthers:
+            return translator_.translate(
+                // TRANSLATORS: %1 is a folder's path, %2 its permissions in octal, such as 0755;
+                // it must be 0700.
+                "the switch lock's folder %1 is open to other users (mode %2)",
+                {name, octalMode(folder.mode())});
     }
-    if (S_ISLNK(status.st_mode)) {
-        return translator_.translate(
-            // TRANSLATORS: %1 is a folder's path.
-            "the switch lock's folder %1 is a symbolic link, not a folder of your own", {path});
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        return translator_.translate(
-            // TRANSLATORS: %1 is a path that should be a folder.
-            "the switch lock's folder %1 is not a folder", {path});
-    }
-    // What was looked at may have been replaced since: the checks that count are on the
-    // folder opened.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return unopened(errno);
-    std::optional<std::string> problem;
-    if (::fstat(fd, &status) != 0) {
-        problem = unopened(errno);
-    } else if (!ownedByUser(status)) {
-        problem = translator_.translate(
-            // TRANSLATORS: %1 is a folder's path.
-            "the switch lock's folder %1 belongs to another user", {path});
-    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        problem = translator_.translate(
-            // TRANSLATORS: %1 is a folder's path, %2 its permissions in octal, such as 0777.
-            "the switch lock's folder %1 can be written by other users (mode %2)",
-            {path, octalMode(status)});
-    }
-    if (problem) {
-        ::close(fd);
-        return problem;
-    }
-    folderFd = fd;
     return std::nullopt;
 }
 

@@ -2,8 +2,10 @@
 // running one's main loop driven by hand, and raw peers that speak no protocol or the wrong
 // one.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,10 +15,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menubar/posix/FileDescriptor.h"
 #include "menubar/posix/UnixSocketInstanceChannel.h"
@@ -92,10 +96,16 @@ std::optional<std::string> askWhileServing(InstanceChannel& later, FakeThreadedE
     return answer.get();
 }
 
+// Makes the folder as a running instance would have: for the user alone.
+void makePrivateFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
 // Holds the lock as a running instance would, without listening.
 struct HeldLock {
     explicit HeldLock(const std::filesystem::path& lock) {
-        std::filesystem::create_directories(lock.parent_path());
+        makePrivateFolder(lock.parent_path());
         file.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         EXPECT_EQ(::flock(file.get(), LOCK_EX | LOCK_NB), 0);
     }
@@ -104,7 +114,7 @@ struct HeldLock {
 
 // A socket file that no one listens on any more, as a crashed instance leaves it.
 void leaveStaleSocket(const std::filesystem::path& socket) {
-    std::filesystem::create_directories(socket.parent_path());
+    makePrivateFolder(socket.parent_path());
     const FileDescriptor bound(::socket(AF_UNIX, SOCK_STREAM, 0));
     const sockaddr_un address = addressOf(socket);
     ASSERT_EQ(::bind(bound.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
@@ -317,6 +327,161 @@ TEST(UnixSocketInstance, APeerOfAnotherUserIsTurnedAway) {
     // the other user; 4: left open.
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(loop.posted(), 0u);
+}
+
+// What a path is, without following it: a check that refuses a path changes nothing there.
+std::string stateOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "missing";
+    return std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
+}
+
+// A folder or lock file that is not certainly the user's, and the paths it must leave alone.
+struct UntrustedPlace {
+    const char* what;
+    std::function<void(const Folder&, std::vector<std::filesystem::path>&)> build;
+};
+
+TEST(UnixSocketInstance, APlaceNotCertainlyTheUsersIsNeitherUsedNorChanged) {
+    namespace fs = std::filesystem;
+    const UntrustedPlace cases[] = {
+        {"a symbolic link for the folder",
+         [](const Folder& f, std::vector<fs::path>& untouched) {
+             const fs::path elsewhere = fs::path(f.temporary.path()) / "elsewhere";
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms(0755));
+             fs::create_directory_symlink(elsewhere, f.lock.parent_path());
+             untouched = {elsewhere, elsewhere / "instance.lock", elsewhere / "instance.socket"};
+         }},
+        {"a folder open to others",
+         [](const Folder& f, std::vector<fs::path>& untouched) {
+             fs::create_directory(f.lock.parent_path());
+             fs::permissions(f.lock.parent_path(), fs::perms(0777));
+             untouched = {f.lock.parent_path(), f.lock, f.socket};
+         }},
+        {"a symbolic link for the lock file",
+         [](const Folder& f, std::vector<fs::path>& untouched) {
+             makePrivateFolder(f.lock.parent_path());
+             const fs::path target = fs::path(f.temporary.path()) / "target";
+             fs::create_symlink(target, f.lock);
+             untouched = {target, f.socket};
+         }},
+        {"a FIFO for the lock file",
+         [](const Folder& f, std::vector<fs::path>& untouched) {
+             makePrivateFolder(f.lock.parent_path());
+             ASSERT_EQ(::mkfifo(f.lock.c_str(), 0600), 0);
+             untouched = {f.lock, f.socket};
+         }},
+    };
+    for (const UntrustedPlace& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        std::vector<fs::path> untouched;
+        c.build(folder, untouched);
+        std::vector<std::string> before;
+        for (const fs::path& path : untouched) before.push_back(stateOf(path));
+        FakeThreadedEventLoop loop;
+        UnixSocketInstanceChannel channel(folder.socket, folder.lock, loop, english);
+
+        // Nowhere to meet that can be trusted: this start runs on its own.
+        EXPECT_TRUE(channel.claim());
+
+        for (std::size_t i = 0; i < untouched.size(); ++i) {
+            EXPECT_EQ(stateOf(untouched[i]), before[i]) << untouched[i];
+        }
+    }
+}
+
+// A process of another user that listens on a socket bound for it, answering every peer as
+// a running Keelbar would, and holding a lock file while it runs.
+class Stranger {
+  public:
+    static constexpr uid_t uid = 65534;
+
+    // `lock` is opened here, so that the stranger needs no way into the folder.
+    Stranger(const std::filesystem::path& socket, const std::filesystem::path& lock) {
+        const FileDescriptor bound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_un address = addressOf(socket);
+        if (::bind(bound.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
+            0) {
+            ADD_FAILURE() << "bind: " << std::strerror(errno);
+            return;
+        }
+        const FileDescriptor lockFile(
+            lock.empty() ? -1 : ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            // Credentials count as they are when the socket starts listening.
+            if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+            if (lockFile.isOpen() && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) != 0) ::_exit(4);
+            if (::listen(bound.get(), 8) != 0) ::_exit(5);
+            if (::write(ready[1], "r", 1) != 1) ::_exit(6);
+            for (;;) {
+                const int peer = ::accept(bound.get(), nullptr, nullptr);
+                if (peer < 0) continue;
+                char line[64];
+                if (::recv(peer, line, sizeof line, 0) > 0) {
+                    ::send(peer, "ok\n", 3, MSG_NOSIGNAL);
+                }
+                ::close(peer);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~Stranger() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Stranger(const Stranger&) = delete;
+    Stranger& operator=(const Stranger&) = delete;
+
+    bool ready() const { return ready_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+TEST(UnixSocketInstance, AnotherUsersLockAndSocketDoNotMakeItAlreadyRunning) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant another user's lock";
+    Folder folder;
+    makePrivateFolder(folder.lock.parent_path());
+    {
+        const FileDescriptor planted(::open(folder.lock.c_str(), O_RDWR | O_CREAT, 0666));
+        ASSERT_TRUE(planted.isOpen());
+        ASSERT_EQ(::fchown(planted.get(), Stranger::uid, Stranger::uid), 0);
+    }
+    const Stranger stranger(folder.socket, folder.lock);
+    ASSERT_TRUE(stranger.ready());
+    FakeThreadedEventLoop loop;
+    UnixSocketInstanceChannel channel(folder.socket, folder.lock, loop, english, 500ms);
+
+    EXPECT_TRUE(startInstance(channel, english).runsHere);
+}
+
+TEST(UnixSocketInstance, AReplyCountsOnlyFromAListenerOfTheSameUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+    Folder folder;
+    const HeldLock running(folder.lock);
+    const Stranger stranger(folder.socket, {});
+    ASSERT_TRUE(stranger.ready());
+    FakeThreadedEventLoop loop;
+    UnixSocketInstanceChannel later(folder.socket, folder.lock, loop, english, 500ms);
+    ASSERT_FALSE(later.claim());
+
+    const InstanceStart start = startInstance(later, english);
+
+    EXPECT_FALSE(start.runsHere);
+    EXPECT_EQ(start.exitStatus, 1);
+    EXPECT_NE(start.message.find(folder.socket.string()), std::string::npos) << start.message;
+    EXPECT_NE(start.message.find("another user"), std::string::npos) << start.message;
 }
 
 TEST(UnixSocketInstance, WithoutAFolderEveryStartRunsOnItsOwn) {

@@ -186,14 +186,22 @@ INSTANTIATE_TEST_SUITE_P(
                         makeFile(s.lock);
                         s.bystanders = {s.lock};
                     },
-                    "can be written by other users (mode 0777)"},
+                    "is open to other users (mode 0777)"},
         FailureCase{"FolderOpenToTheGroup",
                     [](Scene& s) {
                         makeFolder(s.lock.parent_path(), 0770);
                         makeFile(s.lock);
                         s.bystanders = {s.lock};
                     },
-                    "can be written by other users (mode 0770)"},
+                    "is open to other users (mode 0770)"},
+        // Others who may look in may reach what is kept there.
+        FailureCase{"FolderReadableByTheGroup",
+                    [](Scene& s) {
+                        makeFolder(s.lock.parent_path(), 0750);
+                        makeFile(s.lock);
+                        s.bystanders = {s.lock};
+                    },
+                    "is open to other users (mode 0750)"},
         FailureCase{"FolderIsAFile",
                     [](Scene& s) {
                         makeFile(s.lock.parent_path());
@@ -257,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "belongs to another user"},
         FailureCase{"NoRuntimeFolder", [](Scene& s) { s.lock.clear(); },
-                    "XDG_RUNTIME_DIR is not set"}),
+                    "XDG_RUNTIME_DIR cannot be used"}),
     testing::NamedByWhat());
 
 // A runtime folder of the user's, with nothing of Keelbar's in it yet.
