@@ -129,6 +129,13 @@ class NotificationBus : public ::testing::Test {
     }
     // Every call the tray sent before this one has reached the server once it returns: a
     // connection's messages arrive in order, and the server answers this one after them.
+    // Waits for a first notification, then lets any later one arrive, so that exactly how many
+    // came can be counted: the server's calls are delivered on the main loop, while its bus
+    // answers a ping on its own.
+    void settleAfterOne() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.calls.empty(); }, 5000));
+        settle();
+    }
     void settle() {
         QDBusMessage ping = QDBusMessage::createMethodCall(
             desktop.baseService(), serverPath, QStringLiteral("org.freedesktop.DBus.Peer"),
@@ -156,7 +163,7 @@ TEST_F(NotificationBus, AVPNThatDropsIsToldOnceNamingItAndTheProgram) {
     backend.set(officeID, VPNStatus::disconnected);
     refresh();
     refresh();
-    settle();
+    settleAfterOne();
     ASSERT_EQ(server.calls.size(), 1);
     const QList<QVariant> arguments = server.calls.front().arguments();
     ASSERT_EQ(arguments.size(), 8);
@@ -182,7 +189,7 @@ TEST_F(NotificationBus, ARefusedSwitchIsToldWithItsReason) {
     launch();
     switchFromTheMenu(officeID, true);
     refresh();
-    settle();
+    settleAfterOne();
     ASSERT_EQ(server.calls.size(), 1);
     const QList<QVariant> arguments = server.calls.front().arguments();
     EXPECT_EQ(arguments[3].toString(), "Couldn’t connect Office");
@@ -250,7 +257,7 @@ TEST_F(NotificationBus, ABodyBecomesNoMarkup) {
         DBusNotifier direct(tray, "org.example.Keelbar", log);
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.told(c.heard); }, 5000)) << c.heard;
         direct.show("Couldn’t connect R&D", "R&D <b>gateway</b> refused");
-        settle();
+        settleAfterOne();
         ASSERT_EQ(server.calls.size(), 1) << c.heard;
         // The summary is text in every server's reading.
         EXPECT_EQ(server.calls.front().arguments()[3].toString(), "Couldn’t connect R&D");
