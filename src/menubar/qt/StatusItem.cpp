@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <vector>
 
+#include "menubar/qt/PlainToolTip.h"
 #include "menubar/qt/QtColours.h"
 #include "menubar/qt/SymbolIconEngine.h"
 
@@ -37,7 +38,7 @@ void StatusItem::apply(const StatusItemLook& look) {
         tray_.setIcon(QIcon(new SymbolIconEngine(drawing.symbol, drawing.ink, drawing.outline)));
         drawing_ = drawing;
     }
-    const QString toolTip = QString::fromStdString(look.toolTip);
+    const QString toolTip = plainToolTip(QString::fromStdString(look.toolTip));
     if (!look_ || look_->toolTip != look.toolTip) tray_.setToolTip(toolTip);
     title_ = QString::fromStdString(look.title);
     look_ = look;

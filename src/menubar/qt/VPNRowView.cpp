@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "menubar/qt/PlainToolTip.h"
 #include "menubar/qt/QtColours.h"
 
 namespace keelbar {
@@ -147,7 +148,7 @@ void VPNRowView::apply(const RowAppearance& look) {
     if (texts || resized) layOutNow();
     toggle_->setChecked(look.switchOn);
     toggle_->setEnabled(look.switchEnabled);
-    setToolTip(QString::fromStdString(look.toolTip));
+    setToolTip(plainToolTip(QString::fromStdString(look.toolTip)));
     if (colours) {
         const QPalette& pal = palette();
         glyph_->setTint(QtColours::resolve(look.glyphTint, pal));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 namespace keelbar {
 namespace {
 
@@ -35,6 +37,20 @@ TEST(StatusItem, AppliesTheIconOnlyWhenItsLookChanged) {
     EXPECT_EQ(item.tray().icon().cacheKey(), green);
     EXPECT_EQ(item.tray().toolTip(), "VPN connected: Office, Lab");
     EXPECT_EQ(item.title(), "Office, Lab");
+}
+
+// Names come from outside: one that looks like markup shows as its own characters.
+TEST(StatusItem, ATooltipThatLooksLikeMarkupShowsItsCharacters) {
+    StatusItem item;
+    for (const std::string names : {"<b>Office</b>", "R&D <i>", "Lab &amp; Co"}) {
+        item.apply(connected(names));
+        // As a tooltip shows it: as rich text when it looks like some, else as it is.
+        const QString toolTip = item.tray().toolTip();
+        QTextDocument shown;
+        shown.setHtml(toolTip);
+        const QString text = Qt::mightBeRichText(toolTip) ? shown.toPlainText() : toolTip;
+        EXPECT_EQ(text.toStdString(), "VPN connected: " + names);
+    }
 }
 
 TEST(StatusItem, OutlinesTheIdleShieldWhileTheTraysBackgroundIsNotKnown) {
