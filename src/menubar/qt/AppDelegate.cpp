@@ -286,7 +286,8 @@ void AppDelegate::openVPNSettings() {
 void AppDelegate::showWelcome() {
     const WelcomeNotice notice = welcomeNotice(
         context_.host, iconShown(tray_.kind(), iconIsVisible()), context_.hasMenuBarSettings,
-        context_.loginItem.status() == LoginItem::Status::enabled, context_.translator);
+        context_.loginItem.status() == LoginItem::Status::enabled, context_.translator,
+        context_.trayDesktop);
     const std::size_t answer = context_.dialogs.runAlert(notice.alert);
     if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
 }

@@ -11,6 +11,7 @@
 #include "main/HostServices.h"
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "menubar/core/MissingTray.h"
 #include "menubar/core/ProgramClipboard.h"
 #include "menubar/posix/UnixSocketInstanceChannel.h"
 #include "menubar/qt/AppDelegate.h"
@@ -103,9 +104,12 @@ int runMenuBarApplication(int argc, char** argv) {
     MoverQtDesktop moverDesktop(host.translator());
     MoverInstaller installer(
         {host.moverSystem(), moverDesktop, host.clock(), loop, host.translator()});
+    const TrayDesktop desktop = trayDesktop(std::getenv("XDG_CURRENT_DESKTOP"));
+    const std::string noTrayLine = missingTrayLine(desktop, host.translator());
     HostTrayIcon tray(bus, host.clock(), host.translator(),
                       {QString::fromStdString(paths.iconThemes().string()), std::string(id)},
-                      QGuiApplication::platformName() == QLatin1String("xcb"));
+                      QGuiApplication::platformName() == QLatin1String("xcb"),
+                      [&noTrayLine] { std::fprintf(stderr, "%s\n", noTrayLine.c_str()); });
     AppDelegate delegate({host.services(),
                           {loop, changes, switchLock, log},
                           settings,
@@ -118,7 +122,8 @@ int runMenuBarApplication(int argc, char** argv) {
                           host.translator(),
                           HostServices::hasMenuBarSettings,
                           host.choice().kind == BackendChoice::Kind::demo,
-                          HostServices::desktop},
+                          HostServices::desktop,
+                          desktop},
                          tray);
     instance->serve([&delegate] { delegate.showMenu(); });
     // Launching has finished once the event loop runs.

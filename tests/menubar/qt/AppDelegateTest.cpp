@@ -693,13 +693,17 @@ TEST_F(AppDelegateFixture, ACopyThatCannotBeMadeSaysWhy) {
 
 TEST_F(AppDelegateFixture, WithoutAnyTrayTheWelcomeSaysHowToReachTheMenu) {
     tray.currentKind = TrayKind::none;
-    AppDelegate delegate(fake.context(), tray);
+    MenuBarContext context = fake.context();
+    context.trayDesktop = TrayDesktop::gnome;
+    AppDelegate delegate(context, tray);
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 1;
     fake.model.loop.runAll();
     ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
     const AlertContent& alert = fake.dialogs.alerts.front();
-    EXPECT_EQ(alert.informativeText.rfind("This desktop has no system tray", 0), 0u);
+    EXPECT_EQ(alert.informativeText.rfind("This desktop shows no tray icons", 0), 0u);
+    EXPECT_NE(alert.informativeText.find("install gnome-shell-extension-appindicator"),
+              std::string::npos);
     EXPECT_NE(alert.informativeText.find("start Keelbar again"), std::string::npos);
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
 }
