@@ -29,6 +29,9 @@ const std::string travelID = "9D7C5B3A-1E2F-4A6B-8C0D-2E4F6A8B0C1D";
 
 class AppDelegateFixture : public ::testing::Test {
   protected:
+    // The desktop has a settings program, as most have.
+    AppDelegateFixture() { fake.programs.installed = {{"nm-connection-editor", true}}; }
+
     void threeConfigurations(const std::string& officeStatus = "Disconnected") {
         fake.model.tool.listOutput = listLine(officeStatus, officeID, "Office") +
                                      listLine("Disconnected", homeID, "Home Lab") +
@@ -215,6 +218,32 @@ TEST_F(AppDelegateFixture, SettingsAboutAndQuitReachTheirTargets) {
     fake.programs.installed.clear();
     delegate.openVPNSettings();
     EXPECT_EQ(fake.programs.started.size(), 1u);
+}
+
+TEST_F(AppDelegateFixture, VPNSettingsAreOfferedOnlyWhileAProgramForThemIsInstalled) {
+    fake.programs.installed.clear();
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    EXPECT_EQ(find(delegate.menu(), "VPN Settings\u2026"), nullptr);
+    QAction* missing = find(delegate.menu(), "Install network-manager-gnome for VPN Settings");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->isEnabled());
+
+    // Installed while the tray runs: the next opening offers it.
+    fake.programs.installed = {{"nm-connection-editor", true}};
+    delegate.menuNeedsUpdate();
+    ASSERT_NE(find(delegate.menu(), "VPN Settings\u2026"), nullptr);
+
+    // Removed again before it is chosen, or failing to start: the user is told why.
+    fake.programs.installed.clear();
+    delegate.openVPNSettings();
+    fake.programs.installed = {{"nm-connection-editor", true}};
+    fake.programs.starts = false;
+    delegate.openVPNSettings();
+    EXPECT_EQ(fake.dialogs.errors,
+              (std::vector<std::string>{"Install network-manager-gnome for VPN Settings.",
+                                        "nm-connection-editor could not be started."}));
 }
 
 TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
