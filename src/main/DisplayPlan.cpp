@@ -54,10 +54,13 @@ std::vector<DisplayEndpoint> x11Endpoints(std::string_view name) {
 
 std::vector<DisplayEndpoint> waylandEndpoints(const char* name, const char* runtimeDir) {
     const std::string_view socket = isSet(name) ? name : "wayland-0";
-    if (socket.front() == '/') return {{DisplayEndpoint::Kind::unixSocket, std::string(socket), 0}};
+    const auto endpoint = [](std::string path) {
+        return DisplayEndpoint{DisplayEndpoint::Kind::unixSocket, std::move(path), 0,
+                               DisplayServer::wayland};
+    };
+    if (socket.front() == '/') return {endpoint(std::string(socket))};
     if (!isSet(runtimeDir)) return {};
-    return {{DisplayEndpoint::Kind::unixSocket, std::string(runtimeDir) + "/" + std::string(socket),
-             0}};
+    return {endpoint(std::string(runtimeDir) + "/" + std::string(socket))};
 }
 
 }  // namespace
@@ -65,6 +68,7 @@ std::vector<DisplayEndpoint> waylandEndpoints(const char* name, const char* runt
 DisplayPlan displayPlan(const DisplayEnvironment& environment) {
     DisplayPlan plan;
     if (isSet(environment.platform)) {
+        plan.platformGiven = true;
         // A list of platforms to try in turn, each with options after a colon.
         std::string_view list = environment.platform;
         while (!list.empty()) {
@@ -78,15 +82,18 @@ DisplayPlan displayPlan(const DisplayEnvironment& environment) {
                 plan.x11 = true;
             } else if (platform.substr(0, 7) == "wayland") {
                 plan.wayland = true;
+                plan.waylandPlatforms.emplace_back(platform);
             } else {
-                plan.needsNoServer = true;
+                plan.serverlessPlatform = true;
             }
         }
     } else {
         plan.x11 = isSet(environment.display);
         plan.wayland = isSet(environment.waylandDisplay);
+        if (plan.wayland) plan.waylandPlatforms.emplace_back("wayland");
     }
-    if (plan.wayland && isSet(environment.waylandSocket)) plan.needsNoServer = true;
+    plan.waylandSocket = plan.wayland && isSet(environment.waylandSocket);
+    plan.needsNoServer = plan.serverlessPlatform || plan.waylandSocket;
     if (plan.needsNoServer) return plan;
 
     if (plan.x11 && isSet(environment.display)) {

@@ -9,6 +9,9 @@
 
 namespace keelbar {
 
+// The display servers the tray can run on.
+enum class DisplayServer { x11, wayland };
+
 // One place a display server may listen.
 struct DisplayEndpoint {
     enum class Kind {
@@ -24,6 +27,8 @@ struct DisplayEndpoint {
     std::string address;
     // The TCP port; 0 for sockets.
     unsigned port = 0;
+    // Whose endpoint it is.
+    DisplayServer server = DisplayServer::x11;
 
     bool operator==(const DisplayEndpoint&) const = default;
 };
@@ -40,6 +45,14 @@ struct DisplayPlan {
     std::string display;
     bool wayland = false;
     std::string waylandDisplay;
+    // The platform was named (QT_QPA_PLATFORM or "-platform"), not left to the toolkit.
+    bool platformGiven = false;
+    // Among the named platforms is one that needs no display server.
+    bool serverlessPlatform = false;
+    // WAYLAND_SOCKET hands over a connected Wayland socket.
+    bool waylandSocket = false;
+    // The Wayland platforms the toolkit tries, by name: "wayland" when it chooses itself.
+    std::vector<std::string> waylandPlatforms;
 
     bool operator==(const DisplayPlan&) const = default;
 };

@@ -157,4 +157,23 @@ std::string noDisplayText(const DisplayPlan& plan, const Translator& translator)
            "\n";
 }
 
+std::string noWaylandPluginText(const Translator& translator) {
+    return translator.translate(
+               // TRANSLATORS: %1 is the name of a package to install.
+               "keelbar: the tray cannot show on this Wayland desktop: Qt's Wayland platform "
+               "plugin is not installed (install %1); --list, --connect, --disconnect and "
+               "--toggle work without it",
+               {waylandPluginPackage}) +
+           "\n";
+}
+
+std::string x11InsteadText(const Translator& translator) {
+    return translator.translate(
+               // TRANSLATORS: %1 is the name of a package to install.
+               "keelbar: Qt's Wayland platform plugin is not installed (install %1), so the tray "
+               "runs through XWayland",
+               {waylandPluginPackage}) +
+           "\n";
+}
+
 }  // namespace keelbar::Usage

@@ -17,6 +17,7 @@
 
 #include "main/CLI.h"
 #include "main/DisplayPlan.h"
+#include "main/DisplayStart.h"
 #include "main/HostPaths.h"
 #include "main/HostServices.h"
 #include "main/MenuBarMode.h"
@@ -25,6 +26,7 @@
 #include "main/Usage.h"
 #include "main/linux/CurrentHostPaths.h"
 #include "main/linux/DisplayProbe.h"
+#include "main/linux/PlatformPluginCheck.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
 #include "model/posix/TerminalSecretPrompt.h"
@@ -79,6 +81,17 @@ int runCommand(const keelbar::Startup& start, const keelbar::Translator& transla
     return status;
 }
 
+// The tray on X11 through the toolkit's "-platform xcb" option, which, unlike QT_QPA_PLATFORM,
+// the programs the tray starts do not inherit.
+int runOnX11(int argc, char** argv) {
+    static char option[] = "-platform";
+    static char platform[] = "xcb";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, {option, platform});
+    arguments.push_back(nullptr);
+    return keelbar::runMenuBarMode(argc + 2, arguments.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,9 +121,22 @@ int main(int argc, char** argv) {
         keelbar::displayPlan({platform ? platform : std::getenv("QT_QPA_PLATFORM"),
                               std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                               std::getenv("WAYLAND_SOCKET"), std::getenv("XDG_RUNTIME_DIR")});
-    if (!keelbar::displayAvailable(plan)) {
-        std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
-        return keelbar::CLI::failed;
+    const bool waylandPlugin =
+        plan.wayland &&
+        keelbar::platformPluginInstalled(
+            plan.waylandPlatforms, keelbar::currentHostPaths().executable.parent_path().string());
+    switch (keelbar::displayStart(plan, keelbar::answeringServers(plan), waylandPlugin)) {
+        case keelbar::DisplayStart::noDisplay:
+            std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
+            return keelbar::CLI::failed;
+        case keelbar::DisplayStart::noWaylandPlugin:
+            std::cerr << keelbar::Usage::noWaylandPluginText(*translator);
+            return keelbar::CLI::failed;
+        case keelbar::DisplayStart::x11Instead:
+            std::cerr << keelbar::Usage::x11InsteadText(*translator);
+            return runOnX11(argc, argv);
+        case keelbar::DisplayStart::asPlanned:
+            break;
     }
     sayWherePrivateFilesAreKept(paths, *translator);
     return keelbar::runMenuBarMode(argc, argv);

@@ -79,9 +79,14 @@ bool displayAnswers(const DisplayEndpoint& endpoint) {
     return false;
 }
 
-bool displayAvailable(const DisplayPlan& plan) {
-    return plan.needsNoServer ||
-           std::any_of(plan.endpoints.begin(), plan.endpoints.end(), displayAnswers);
+DisplayAnswers answeringServers(const DisplayPlan& plan) {
+    const auto answers = [&plan](DisplayServer server) {
+        return std::any_of(plan.endpoints.begin(), plan.endpoints.end(),
+                           [server](const DisplayEndpoint& endpoint) {
+                               return endpoint.server == server && displayAnswers(endpoint);
+                           });
+    };
+    return {answers(DisplayServer::x11), plan.waylandSocket || answers(DisplayServer::wayland)};
 }
 
 }  // namespace keelbar

@@ -5,6 +5,7 @@
 #include "install/Installer.h"
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
+#include "menubar/core/MissingTray.h"
 #include "menubar/core/Notifier.h"
 #include "model/MonitorContext.h"
 #include "model/ServiceContext.h"
@@ -30,6 +31,8 @@ struct MenuBarContext {
     bool isDemo = false;
     // Whose words the user-visible texts speak.
     DesktopHost host = DesktopHost::macOS;
+    // What the texts name as the remedy where no tray shows the icon.
+    TrayDesktop trayDesktop = TrayDesktop::other;
 };
 
 }  // namespace keelbar

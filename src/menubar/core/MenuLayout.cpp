@@ -1,5 +1,6 @@
 #include "menubar/core/MenuLayout.h"
 
+#include "menubar/core/NetworkSettings.h"
 #include "menubar/core/Sentence.h"
 #include "menubar/core/TrayText.h"
 
@@ -35,6 +36,12 @@ MenuEntry notice(std::string title) {
 
 }  // namespace
 
+std::string settingsMissingText(const Translator& translator) {
+    return translator.translate(
+        // TRANSLATORS: %1 is the name of a package to install.
+        "Install %1 for VPN Settings", {NetworkSettings::editorPackage});
+}
+
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
                                   bool showsName, bool opensAtLogin, const Translator& translator,
                                   const BackendState& backend, DesktopHost host,
@@ -64,8 +71,12 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
                              MenuCommand::toggleNotifiesDrops, options.notifiesDrops));
     entries.push_back(
         toggle(translator.translate("Open at Login"), MenuCommand::toggleLoginItem, opensAtLogin));
-    entries.push_back(
-        command(translator.translate("VPN Settings\u2026"), MenuCommand::openVPNSettings));
+    if (options.settingsInstalled) {
+        entries.push_back(
+            command(translator.translate("VPN Settings\u2026"), MenuCommand::openVPNSettings));
+    } else {
+        entries.push_back(notice(settingsMissingText(translator)));
+    }
     entries.push_back(separator());
     entries.push_back(command(translator.translate("About Keelbar"), MenuCommand::showAbout));
     MenuEntry quit = command(translator.translate("Quit Keelbar"), MenuCommand::quit);

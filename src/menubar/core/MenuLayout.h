@@ -29,7 +29,13 @@ struct MenuOptions {
     bool notifiesDrops = true;
     // The host draws a label beside the tray icon: only then is "Show Name in …" offered.
     bool hostDrawsLabels = true;
+    // One of the settings programs is installed: else a disabled line names the package to
+    // install in place of "VPN Settings…", which would do nothing.
+    bool settingsInstalled = true;
 };
+
+// The line that stands for "VPN Settings…" where no settings program is installed.
+std::string settingsMissingText(const Translator& translator);
 
 std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>& services,
                                   bool showsName, bool opensAtLogin, const Translator& translator,

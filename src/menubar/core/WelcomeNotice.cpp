@@ -26,7 +26,7 @@ std::string macOSText(IconShown icon, bool menuBarSettingsExist, const Translato
         "where your pointer is.");
 }
 
-std::string linuxText(IconShown icon, const Translator& translator) {
+std::string linuxText(IconShown icon, TrayDesktop desktop, const Translator& translator) {
     switch (icon) {
         case IconShown::visible:
             return translator.translate(
@@ -40,8 +40,11 @@ std::string linuxText(IconShown icon, const Translator& translator) {
                 "pointer is.");
         case IconShown::noTray:
             return translator.translate(
-                "This desktop has no system tray, so Keelbar's shield cannot be shown. To see "
-                "your VPNs and switch them on or off, start Keelbar again and its menu opens.");
+                // TRANSLATORS: %1 says what makes the desktop show tray icons.
+                "This desktop shows no tray icons, so Keelbar's shield cannot be shown. %1\n\n"
+                "Until then, to see your VPNs and switch them on or off, start Keelbar again "
+                "and its menu opens.",
+                {missingTrayRemedy(desktop, translator)});
     }
     return {};
 }
@@ -49,12 +52,12 @@ std::string linuxText(IconShown icon, const Translator& translator) {
 }  // namespace
 
 WelcomeNotice welcomeNotice(DesktopHost host, IconShown icon, bool menuBarSettingsExist,
-                            bool opensAtLogin, const Translator& translator) {
+                            bool opensAtLogin, const Translator& translator, TrayDesktop desktop) {
     WelcomeNotice notice;
     notice.alert.messageText = translator.translate("Keelbar is running");
     notice.alert.informativeText = host == DesktopHost::macOS
                                        ? macOSText(icon, menuBarSettingsExist, translator)
-                                       : linuxText(icon, translator);
+                                       : linuxText(icon, desktop, translator);
     if (opensAtLogin) {
         notice.alert.informativeText +=
             "\n\n" + translator.translate("It opens at login. You can turn that off in its menu.");

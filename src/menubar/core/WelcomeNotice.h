@@ -7,6 +7,7 @@
 
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
+#include "menubar/core/MissingTray.h"
 #include "menubar/core/TrayKind.h"
 #include "model/Translator.h"
 
@@ -23,9 +24,11 @@ struct WelcomeNotice {
 };
 
 // `menuBarSettingsExist`: the system has a settings pane where menu-bar icons can be switched
-// off. `opensAtLogin`: the login item reads enabled now. Without any tray the notice says so
-// and tells how to reach the menu all the same. The texts are in the language of `translator`.
+// off. `opensAtLogin`: the login item reads enabled now. Without any tray the notice says so,
+// what makes `desktop` show tray icons, and how to reach the menu all the same. The texts are
+// in the language of `translator`.
 WelcomeNotice welcomeNotice(DesktopHost host, IconShown icon, bool menuBarSettingsExist,
-                            bool opensAtLogin, const Translator& translator);
+                            bool opensAtLogin, const Translator& translator,
+                            TrayDesktop desktop = TrayDesktop::other);
 
 }  // namespace keelbar

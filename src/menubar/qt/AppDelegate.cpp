@@ -59,6 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QObject::connect(&nativeView_, &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
     QObject::connect(&nativeView_, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     tray_.setListener(this);
+    lookForSettings();
 
     // The handler must be in place before monitoring starts: the first refresh draws the
     // status item through it.
@@ -121,7 +122,9 @@ NativeMenu AppDelegate::currentNativeMenu() {
 }
 
 MenuOptions AppDelegate::menuOptions() {
-    return {.notifiesDrops = notifiesDrops(), .hostDrawsLabels = tray_.drawsLabels()};
+    return {.notifiesDrops = notifiesDrops(),
+            .hostDrawsLabels = tray_.drawsLabels(),
+            .settingsInstalled = settingsInstalled_};
 }
 
 void AppDelegate::notifyChanges() {
@@ -154,6 +157,7 @@ void AppDelegate::showMenu() {
 void AppDelegate::showMenuWindow() {
     // As for every opening: the states of this moment.
     manager_.refresh();
+    lookForSettings();
     ownNativeMenu_ = currentNativeMenu();
     menuWindow_.open(ownNativeMenu_);
 }
@@ -168,6 +172,7 @@ void AppDelegate::openMenuFromIcon() {
 
 void AppDelegate::menuNeedsUpdate() {
     manager_.refresh();
+    lookForSettings();
     menu_.clear();
     menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
@@ -276,17 +281,37 @@ void AppDelegate::showAbout() {
     context_.dialogs.showAbout();
 }
 
-void AppDelegate::openVPNSettings() {
+std::optional<ProgramInvocation> AppDelegate::settingsProgram() {
     ProgramLauncher& programs = context_.programs;
-    const auto settings = NetworkSettings::choose(
+    return NetworkSettings::choose(
         [&](const std::string& program) { return programs.isInstalled(program); });
-    if (settings) programs.startDetached(*settings);
+}
+
+bool AppDelegate::lookForSettings() {
+    const bool installed = settingsProgram().has_value();
+    const bool changed = installed != settingsInstalled_;
+    settingsInstalled_ = installed;
+    return changed;
+}
+
+void AppDelegate::openVPNSettings() {
+    const auto settings = settingsProgram();
+    if (!settings) {
+        // Removed since the menu was built.
+        lookForSettings();
+        context_.dialogs.showError(settingsMissingText(context_.translator) + ".");
+    } else if (!context_.programs.startDetached(*settings)) {
+        context_.dialogs.showError(context_.translator.translate(
+            // TRANSLATORS: %1 is the name of a program.
+            "%1 could not be started.", {settings->program}));
+    }
 }
 
 void AppDelegate::showWelcome() {
     const WelcomeNotice notice = welcomeNotice(
         context_.host, iconShown(tray_.kind(), iconIsVisible()), context_.hasMenuBarSettings,
-        context_.loginItem.status() == LoginItem::Status::enabled, context_.translator);
+        context_.loginItem.status() == LoginItem::Status::enabled, context_.translator,
+        context_.trayDesktop);
     const std::size_t answer = context_.dialogs.runAlert(notice.alert);
     if (!iconIsVisible() && notice.showsMenuButton == answer) showMenu();
 }
@@ -306,6 +331,7 @@ void AppDelegate::nativeMenuRequestedAt(QPoint point) {
         return;
     }
     manager_.refresh();
+    lookForSettings();
     ownNativeMenu_ = currentNativeMenu();
     nativeView_.setMenu(ownNativeMenu_);
     // The point is the pointer on the icon: the menu opens beside it, away from the panel.
@@ -317,6 +343,8 @@ void AppDelegate::nativeMenuAboutToShow() {
     // off the main thread, so that a host asking again and again never holds the tray up
     // while the network tool runs; the change handler gives them to the host.
     manager_.refreshInBackground();
+    // A settings program installed or removed since shows in the menu about to open.
+    if (lookForSettings()) updateNativeMenu();
     nativePresence_.announced(context_.services.clock.uptime());
     updateNativeMenuPresence();
 }

@@ -75,8 +75,12 @@ class AppDelegate : public QObject, private TrayIconListener {
     void updateNativeMenu();
     NativeMenu currentNativeMenu();
     void showMenuWindow();
-    // The settings the menu offers: "Show Name" only where the tray draws the names.
+    // The settings the menu offers: "Show Name" only where the tray draws the names, "VPN
+    // Settings…" only where a settings program is installed.
     MenuOptions menuOptions();
+    std::optional<ProgramInvocation> settingsProgram();
+    // Looks for a settings program again as a menu opens; true when that changed.
+    bool lookForSettings();
     // Shows what the connections' change has to tell.
     void notifyChanges();
     // Tells the manager whether the host shows the native menu now, and looks again when an
@@ -108,6 +112,7 @@ class AppDelegate : public QObject, private TrayIconListener {
     SwitchPacing switchPacing_;
     ConnectionNotices notices_;
     std::optional<EventLoop::TimerID> presenceTimer_;
+    bool settingsInstalled_ = true;
 };
 
 }  // namespace keelbar

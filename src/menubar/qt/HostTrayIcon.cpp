@@ -23,13 +23,15 @@ QString watcherName() {
 }  // namespace
 
 HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
-                           StatusNotifierTrayIcon::Options options, bool x11)
+                           StatusNotifierTrayIcon::Options options, bool x11,
+                           std::function<void()> noTrayAtStart)
     : bus_(std::move(bus)),
       clock_(clock),
       translator_(translator),
       options_(std::move(options)),
       x11_(x11),
-      watcher_(watcherName(), bus_, QDBusServiceWatcher::WatchForOwnerChange) {
+      watcher_(watcherName(), bus_, QDBusServiceWatcher::WatchForOwnerChange),
+      noTrayAtStart_(std::move(noTrayAtStart)) {
     QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          refused_ = false;
@@ -40,7 +42,11 @@ HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& 
                              statusNotifier_->registerWithWatcher();
                          }
                          choose();
-                         if (watcherPresent_) askWatcher();
+                         if (watcherPresent_) {
+                             askWatcher();
+                         } else {
+                             settleStart();
+                         }
                      });
     if (bus_.isConnected()) {
         const QString path = QString::fromLatin1(StatusNotifierTrayIcon::watcherPath);
@@ -54,7 +60,17 @@ HostTrayIcon::HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& 
     }
     hostRegistered_ = watcherPresent_;
     choose();
-    if (watcherPresent_) askWatcher();
+    if (watcherPresent_) {
+        askWatcher();
+    } else {
+        settleStart();
+    }
+}
+
+void HostTrayIcon::settleStart() {
+    if (startSettled_) return;
+    startSettled_ = true;
+    if (kind() == TrayKind::none && noTrayAtStart_) noTrayAtStart_();
 }
 
 HostTrayIcon::~HostTrayIcon() = default;
@@ -91,6 +107,7 @@ void HostTrayIcon::askWatcher() {
                          if (traitsChanged && before == &current() && listener_) {
                              listener_->trayChanged();
                          }
+                         settleStart();
                      });
 }
 

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,9 +32,11 @@ class HostTrayIcon : public QObject, public TrayIcon {
   public:
     // `bus`: the session bus, or a disconnected connection where there is none. `translator`
     // words what is said when the item is refused. `x11`: the display is X11's, where XEmbed
-    // trays live.
+    // trays live. `noTrayAtStart` is called once if, when the start has settled (no watcher
+    // at once, else its first answer), no tray shows the icon.
     HostTrayIcon(QDBusConnection bus, Clock& clock, const Translator& translator,
-                 StatusNotifierTrayIcon::Options options, bool x11);
+                 StatusNotifierTrayIcon::Options options, bool x11,
+                 std::function<void()> noTrayAtStart = {});
     ~HostTrayIcon() override;
 
     void setListener(TrayIconListener* listener) override;
@@ -59,6 +62,8 @@ class HostTrayIcon : public QObject, public TrayIcon {
     void askWatcher();
     // Puts the tray that the session calls for in place, telling the listener when it changed.
     void choose();
+    // The start has settled: tells once whether no tray shows the icon.
+    void settleStart();
     TrayIcon& current();
     const TrayIcon& current() const;
 
@@ -82,6 +87,8 @@ class HostTrayIcon : public QObject, public TrayIcon {
     int instances_ = 0;
     // Answers to an older question are dropped.
     int question_ = 0;
+    std::function<void()> noTrayAtStart_;
+    bool startSettled_ = false;
 };
 
 }  // namespace keelbar

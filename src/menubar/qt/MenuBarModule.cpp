@@ -12,6 +12,7 @@
 #include "main/HostServices.h"
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "menubar/core/MissingTray.h"
 #include "menubar/core/ProgramClipboard.h"
 #include "menubar/posix/UnixSocketInstanceChannel.h"
 #include "menubar/qt/AppDelegate.h"
@@ -117,9 +118,12 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     MoverQtDesktop moverDesktop(host.translator());
     MoverInstaller installer(
         {host.moverSystem(), moverDesktop, host.clock(), loop, host.translator()});
+    const TrayDesktop desktop = trayDesktop(std::getenv("XDG_CURRENT_DESKTOP"));
+    const std::string noTrayLine = missingTrayLine(desktop, host.translator());
     HostTrayIcon tray(bus, host.clock(), host.translator(),
                       {QString::fromStdString(paths.iconThemes().string()), std::string(id)},
-                      QGuiApplication::platformName() == QLatin1String("xcb"));
+                      QGuiApplication::platformName() == QLatin1String("xcb"),
+                      [&noTrayLine] { std::fprintf(stderr, "%s\n", noTrayLine.c_str()); });
     AppDelegate delegate({{reader, host.clock()},
                           {loop, changes, switchLock, log, reader},
                           settings,
@@ -132,7 +136,8 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
                           host.translator(),
                           HostServices::hasMenuBarSettings,
                           host.choice().kind == BackendChoice::Kind::demo,
-                          HostServices::desktop},
+                          HostServices::desktop,
+                          desktop},
                          tray);
     instance->serve([&delegate] { delegate.showMenu(); });
     // Launching has finished once the event loop runs.

@@ -88,25 +88,29 @@ TEST(DisplayProbe, ATcpPortAnswersWhileSomethingListens) {
     EXPECT_FALSE(displayAnswers({Kind::tcp, "127.0.0.1", port}));
 }
 
-DisplayPlan planOf(bool needsNoServer, std::vector<DisplayEndpoint> endpoints) {
+DisplayPlan planOf(std::vector<DisplayEndpoint> endpoints, bool waylandSocket = false) {
     DisplayPlan plan;
-    plan.needsNoServer = needsNoServer;
     plan.endpoints = std::move(endpoints);
+    plan.waylandSocket = waylandSocket;
     return plan;
 }
 
-TEST(DisplayProbe, APlanIsAvailableWhenAnyEndpointAnswersOrNoneIsNeeded) {
+TEST(DisplayProbe, EachServerAnswersAtAnyOfItsOwnEndpoints) {
     TemporaryFolder scratch;
     const std::string path = scratch.path() + "/wayland-0";
     const sockaddr_un address = localAddress(path, false);
     Listener listener(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ASSERT_TRUE(listener.listening());
-    EXPECT_TRUE(displayAvailable(planOf(
-        false, {{Kind::unixSocket, scratch.path() + "/none", 0}, {Kind::unixSocket, path, 0}})));
-    EXPECT_FALSE(
-        displayAvailable(planOf(false, {{Kind::unixSocket, scratch.path() + "/none", 0}})));
-    EXPECT_FALSE(displayAvailable(planOf(false, {})));
-    EXPECT_TRUE(displayAvailable(planOf(true, {})));
+    const DisplayEndpoint silent{Kind::unixSocket, scratch.path() + "/none", 0,
+                                 DisplayServer::wayland};
+    const DisplayEndpoint wayland{Kind::unixSocket, path, 0, DisplayServer::wayland};
+    const DisplayEndpoint x11AtTheSameSocket{Kind::unixSocket, path, 0, DisplayServer::x11};
+    EXPECT_EQ(answeringServers(planOf({silent, wayland})), (DisplayAnswers{false, true}));
+    EXPECT_EQ(answeringServers(planOf({x11AtTheSameSocket, silent})),
+              (DisplayAnswers{true, false}));
+    EXPECT_EQ(answeringServers(planOf({silent})), (DisplayAnswers{false, false}));
+    EXPECT_EQ(answeringServers(planOf({})), (DisplayAnswers{false, false}));
+    EXPECT_EQ(answeringServers(planOf({}, true)), (DisplayAnswers{false, true}));
 }
 
 }  // namespace

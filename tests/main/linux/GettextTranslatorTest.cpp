@@ -98,14 +98,17 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
               top.end());
     EXPECT_EQ(top.front().label, "VPN 1 — Nicht verbunden");
 
-    const WelcomeNotice notice =
-        welcomeNotice(DesktopHost::linuxDesktop, IconShown::noTray, false, true, german);
+    const WelcomeNotice notice = welcomeNotice(DesktopHost::linuxDesktop, IconShown::noTray, false,
+                                               true, german, TrayDesktop::gnome);
     EXPECT_EQ(notice.alert.messageText, "Keelbar läuft");
     EXPECT_EQ(notice.alert.informativeText,
-              "Diese Arbeitsumgebung hat keinen Infobereich, daher kann das Schild von Keelbar "
-              "nicht gezeigt werden. Um Ihre VPNs zu sehen und sie ein- oder auszuschalten, "
-              "starten Sie Keelbar erneut, dann öffnet sich sein Menü.\n\nEs öffnet sich bei "
-              "der Anmeldung. Das können Sie in seinem Menü abschalten.");
+              "Diese Arbeitsumgebung zeigt keine Symbole im Infobereich, daher kann das Schild "
+              "von Keelbar nicht gezeigt werden. GNOME zeigt Symbole im Infobereich nur mit der "
+              "Erweiterung AppIndicator: Installieren Sie gnome-shell-extension-appindicator, "
+              "melden Sie sich ab und wieder an und schalten Sie sie dann unter „Erweiterungen“ "
+              "ein.\n\nBis dahin starten Sie Keelbar erneut, um Ihre VPNs zu sehen und sie ein- "
+              "oder auszuschalten, dann öffnet sich sein Menü.\n\nEs öffnet sich bei der "
+              "Anmeldung. Das können Sie in seinem Menü abschalten.");
     EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"VPNs zeigen", "OK"}));
 }
 

@@ -156,5 +156,24 @@ TEST(MenuLayout, OnLinuxTheNamesGoToThePanel) {
                                                 "About Keelbar", "Quit Keelbar"}));
 }
 
+TEST(MenuLayout, WithoutASettingsProgramADisabledLineNamesThePackage) {
+    const auto entries = menuLayout({}, true, false, english, {}, DesktopHost::linuxDesktop,
+                                    {.settingsInstalled = false});
+    EXPECT_EQ(find(entries, MenuCommand::openVPNSettings).command, MenuCommand::none);
+    std::vector<Summary> expected{
+        {MenuEntry::Kind::item, "No VPN configurations found", MenuCommand::none, false},
+        {MenuEntry::Kind::separator, "", MenuCommand::none, true},
+        {MenuEntry::Kind::item, "Show Name in Panel", MenuCommand::toggleShowsName, true},
+        {MenuEntry::Kind::item, "Notify When a VPN Drops", MenuCommand::toggleNotifiesDrops, true},
+        {MenuEntry::Kind::item, "Open at Login", MenuCommand::toggleLoginItem, true},
+        {MenuEntry::Kind::item, "Install network-manager-gnome for VPN Settings", MenuCommand::none,
+         false},
+        {MenuEntry::Kind::separator, "", MenuCommand::none, true},
+        {MenuEntry::Kind::item, "About Keelbar", MenuCommand::showAbout, true},
+        {MenuEntry::Kind::item, "Quit Keelbar", MenuCommand::quit, true},
+    };
+    EXPECT_EQ(summarise(entries), expected);
+}
+
 }  // namespace
 }  // namespace keelbar

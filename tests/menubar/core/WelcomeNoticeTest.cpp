@@ -77,8 +77,10 @@ TEST(WelcomeNotice, OnLinuxSpeaksOfTheTrayAndHowToReachTheMenu) {
          "then, start Keelbar again and its menu appears where your pointer is.",
          {"Show VPNs", "OK"}},
         {IconShown::noTray,
-         "This desktop has no system tray, so Keelbar's shield cannot be shown. To see your VPNs "
-         "and switch them on or off, start Keelbar again and its menu opens.",
+         "This desktop shows no tray icons, so Keelbar's shield cannot be shown. To see it, add "
+         "a system tray that shows StatusNotifierItem icons to the panel, such as waybar's "
+         "\"tray\" module.\n\nUntil then, to see your VPNs and switch them on or off, start "
+         "Keelbar again and its menu opens.",
          {"Show VPNs", "OK"}},
     };
     for (const auto& c : cases) {

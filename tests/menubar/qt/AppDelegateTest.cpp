@@ -29,6 +29,9 @@ const std::string travelID = "9D7C5B3A-1E2F-4A6B-8C0D-2E4F6A8B0C1D";
 
 class AppDelegateFixture : public ::testing::Test {
   protected:
+    // The desktop has a settings program, as most have.
+    AppDelegateFixture() { fake.programs.installed = {{"nm-connection-editor", true}}; }
+
     void threeConfigurations(const std::string& officeStatus = "Disconnected") {
         fake.model.tool.listOutput = listLine(officeStatus, officeID, "Office") +
                                      listLine("Disconnected", homeID, "Home Lab") +
@@ -215,6 +218,32 @@ TEST_F(AppDelegateFixture, SettingsAboutAndQuitReachTheirTargets) {
     fake.programs.installed.clear();
     delegate.openVPNSettings();
     EXPECT_EQ(fake.programs.started.size(), 1u);
+}
+
+TEST_F(AppDelegateFixture, VPNSettingsAreOfferedOnlyWhileAProgramForThemIsInstalled) {
+    fake.programs.installed.clear();
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    delegate.menuNeedsUpdate();
+    EXPECT_EQ(find(delegate.menu(), "VPN Settings\u2026"), nullptr);
+    QAction* missing = find(delegate.menu(), "Install network-manager-gnome for VPN Settings");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->isEnabled());
+
+    // Installed while the tray runs: the next opening offers it.
+    fake.programs.installed = {{"nm-connection-editor", true}};
+    delegate.menuNeedsUpdate();
+    ASSERT_NE(find(delegate.menu(), "VPN Settings\u2026"), nullptr);
+
+    // Removed again before it is chosen, or failing to start: the user is told why.
+    fake.programs.installed.clear();
+    delegate.openVPNSettings();
+    fake.programs.installed = {{"nm-connection-editor", true}};
+    fake.programs.starts = false;
+    delegate.openVPNSettings();
+    EXPECT_EQ(fake.dialogs.errors,
+              (std::vector<std::string>{"Install network-manager-gnome for VPN Settings.",
+                                        "nm-connection-editor could not be started."}));
 }
 
 TEST_F(AppDelegateFixture, OpeningAndClosingTheMenuSetsMenuIsOpenOnceEach) {
@@ -764,13 +793,17 @@ TEST_F(AppDelegateFixture, ACopyThatCannotBeMadeSaysWhy) {
 
 TEST_F(AppDelegateFixture, WithoutAnyTrayTheWelcomeSaysHowToReachTheMenu) {
     tray.currentKind = TrayKind::none;
-    AppDelegate delegate(fake.context(), tray);
+    MenuBarContext context = fake.context();
+    context.trayDesktop = TrayDesktop::gnome;
+    AppDelegate delegate(context, tray);
     delegate.applicationDidFinishLaunching();
     fake.dialogs.answer = 1;
     fake.model.loop.runAll();
     ASSERT_EQ(fake.dialogs.alerts.size(), 1u);
     const AlertContent& alert = fake.dialogs.alerts.front();
-    EXPECT_EQ(alert.informativeText.rfind("This desktop has no system tray", 0), 0u);
+    EXPECT_EQ(alert.informativeText.rfind("This desktop shows no tray icons", 0), 0u);
+    EXPECT_NE(alert.informativeText.find("install gnome-shell-extension-appindicator"),
+              std::string::npos);
     EXPECT_NE(alert.informativeText.find("start Keelbar again"), std::string::npos);
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Show VPNs", "OK"}));
 }

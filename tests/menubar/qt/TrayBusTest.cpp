@@ -310,6 +310,45 @@ TEST_F(TrayBus, OnWaylandTheItemWaitsForAHostWithNothingElseToGiveWayTo) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return tray.kind() == TrayKind::statusNotifier; }));
 }
 
+TEST_F(TrayBus, AStartWithoutAHostSaysSoOnceItHasSettled) {
+    struct Case {
+        const char* what;
+        bool watcher;
+        bool hostRegistered;
+        int told;
+    };
+    for (const Case& c :
+         {Case{"no watcher", false, false, 1}, Case{"a watcher without hosts", true, false, 1},
+          Case{"a watcher with its host", true, true, 0}}) {
+        watcher.hostRegistered = c.hostRegistered;
+        if (c.watcher) startWatcher();
+        int told = 0;
+        {
+            HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, false,
+                              [&told] { ++told; });
+            tray.apply(lookOf({}, true));
+            if (c.watcher) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }))
+                    << c.what;
+                settle(watcher.registered.back());
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return told == c.told; })) << c.what;
+            EXPECT_EQ(tray.kind(), c.hostRegistered ? TrayKind::statusNotifier : TrayKind::none)
+                << c.what;
+            if (c.watcher && !c.hostRegistered) {
+                // A host that comes later changes nothing of what the start said.
+                watcher.setHost(host, true);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return tray.kind() == TrayKind::statusNotifier; }));
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(told, c.told) << c.what;
+        }
+        if (c.watcher) stopWatcher();
+        watcher.registered.clear();
+    }
+}
+
 TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
     startWatcher();
     HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
