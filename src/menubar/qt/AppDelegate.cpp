@@ -330,7 +330,10 @@ void AppDelegate::nativeMenuRequestedAt(QPoint point) {
         showMenuWindow();
         return;
     }
-    manager_.refresh();
+    // Shown from the last reading, as a host's own menu is: the states of this moment are
+    // read off the main thread and reach the open menu, so that a caller asking again and
+    // again never holds the tray up while the network tool runs.
+    manager_.refreshInBackground();
     lookForSettings();
     ownNativeMenu_ = currentNativeMenu();
     nativeView_.setMenu(ownNativeMenu_);

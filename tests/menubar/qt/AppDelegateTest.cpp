@@ -715,19 +715,24 @@ TEST_F(AppDelegateFixture, AHostThatDrawsNoMenuOnAClickGetsTheSameMenuAtItsPoint
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
     const std::size_t reads = fake.model.tool.callsOf("list").size();
-    tray.listener->nativeMenuRequestedAt(QPoint(40, 30));
-    // The states of this moment, item for item what the host's own menu shows.
-    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads + 1);
+    fake.model.clock.uptimeSeconds += VPNManager::freshReading.count();
+    for (int i = 0; i < 100; ++i) tray.listener->nativeMenuRequestedAt(QPoint(40, 30));
+    // Shown at once from the last reading, item for item what the host's own menu shows; the
+    // states of this moment are read once, off the main thread, and reach the open menu.
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads);
+    EXPECT_EQ(fake.model.reader.requests, 1);
     NativeMenuView& view = delegate.nativeMenuView();
     ASSERT_TRUE(view.isVisible());
     EXPECT_TRUE(delegate.manager().menuIsOpen());
+    threeConfigurations("Connected");
+    ASSERT_TRUE(fake.model.reader.finish());
     EXPECT_EQ(viewTexts(view), hostTexts(tray.nativeMenus.back()));
+    ASSERT_EQ(viewTexts(view).front().rfind("Office \u2014 Connected", 0), 0u);
     QAction* office = view.actions().front();
-    ASSERT_EQ(office->text().toStdString().rfind("Office", 0), 0u);
-    EXPECT_TRUE(office->isCheckable());
+    EXPECT_TRUE(office->isCheckable() && office->isChecked());
     office->trigger();
     ASSERT_TRUE(fake.model.trayLock.grant());
-    EXPECT_EQ(fake.model.starter.started.size(), 1u);
+    EXPECT_EQ(fake.model.tool.callsOf("stop").size(), 1u);
     view.hide();
     EXPECT_FALSE(delegate.manager().menuIsOpen());
 }
