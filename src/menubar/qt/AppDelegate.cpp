@@ -155,8 +155,9 @@ void AppDelegate::showMenu() {
 }
 
 void AppDelegate::showMenuWindow() {
-    // As for every opening: the states of this moment.
-    manager_.refresh();
+    // Opened from the last reading; the states of this moment are read off the main thread and
+    // reach the open window, so that starts asking again and again never hold the tray up.
+    manager_.refreshInBackground();
     lookForSettings();
     ownNativeMenu_ = currentNativeMenu();
     menuWindow_.open(ownNativeMenu_);

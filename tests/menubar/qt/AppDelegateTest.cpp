@@ -754,6 +754,22 @@ TEST_F(AppDelegateFixture, TheMenuWindowChoosesLikeAMenuAndClosesAfterwards) {
     EXPECT_FALSE(delegate.manager().menuIsOpen());
 }
 
+TEST_F(AppDelegateFixture, StartsAskingAgainAndAgainForTheMenuWindowRunNoToolOnTheMainThread) {
+    threeConfigurations();
+    tray.currentKind = TrayKind::none;
+    AppDelegate delegate(fake.context(), tray);
+    delegate.applicationDidFinishLaunching();
+    const std::size_t reads = fake.model.tool.callsOf("list").size();
+    fake.model.clock.uptimeSeconds += VPNManager::freshReading.count();
+    for (int i = 0; i < 100; ++i) delegate.showMenu();
+    EXPECT_EQ(fake.model.tool.callsOf("list").size(), reads);
+    EXPECT_EQ(fake.model.reader.requests, 1);
+    threeConfigurations("Connected");
+    ASSERT_TRUE(fake.model.reader.finish());
+    const QAction* office = delegate.menuWindow().view().actions().front();
+    EXPECT_EQ(office->text().toStdString().rfind("Office \u2014 Connected", 0), 0u);
+}
+
 TEST_F(AppDelegateFixture, OnlyAWindowThatTheClickOpensTakesTheHostsToken) {
     threeConfigurations();
     tray.currentKind = TrayKind::statusNotifier;
