@@ -49,11 +49,12 @@ SniIconPixmapList drawnPixmaps(const StatusNotifierLook& look) {
 }
 
 StatusNotifierItem::StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath,
-                                       Clicks clicks, QObject* parent)
+                                       Clicks clicks, Clock& clock, QObject* parent)
     : QObject(parent),
       iconThemePath_(std::move(iconThemePath)),
       menuPath_(std::move(menuPath)),
-      clicks_(std::move(clicks)) {
+      clicks_(std::move(clicks)),
+      clock_(clock) {
     registerTrayDBusTypes();
 }
 
@@ -105,6 +106,7 @@ QString StatusNotifierItem::labelGuide() const {
 }
 
 void StatusNotifierItem::ContextMenu(int x, int y) {
+    if (!admitClick()) return;
     if (clicks_.openMenuAt) clicks_.openMenuAt(QPoint(x, y));
 }
 
@@ -119,13 +121,13 @@ void StatusNotifierItem::SecondaryActivate(int x, int y) {
 void StatusNotifierItem::Scroll(int, const QString&) {}
 
 void StatusNotifierItem::ProvideXdgActivationToken(const QString& token) {
-    if (!calledFromDBus() || !clicks_.tokenProvided) return;
+    if (!calledFromDBus() || !clicks_.tokenProvided || !admitClick()) return;
     setDelayedReply(true);
     clicks_.tokenProvided(token, message());
 }
 
 void StatusNotifierItem::answerClick(int x, int y) {
-    if (!calledFromDBus()) return;
+    if (!calledFromDBus() || !admitClick()) return;
     if (trayHostTraits(callerHost()).activation == ActivationAnswer::openMenuAtPoint) {
         if (clicks_.openMenuAt) clicks_.openMenuAt(QPoint(x, y));
         return;
@@ -133,6 +135,17 @@ void StatusNotifierItem::answerClick(int x, int y) {
     // The answer of an item that has no action but its menu.
     sendErrorReply(QDBusError::UnknownMethod,
                    QStringLiteral("The item is a menu: show its menu instead"));
+}
+
+bool StatusNotifierItem::admitClick() {
+    // Calls made in this process are the program's own, and share one budget.
+    const std::string caller = calledFromDBus() ? message().service().toStdString() : std::string();
+    if (clickBudgets_.take(caller, clock_.uptime())) return true;
+    if (calledFromDBus()) {
+        sendErrorReply(QDBusError::LimitsExceeded,
+                       QStringLiteral("Too many clicks; try again in a moment"));
+    }
+    return false;
 }
 
 TrayHost StatusNotifierItem::callerHost() {

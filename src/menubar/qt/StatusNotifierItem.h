@@ -11,9 +11,11 @@
 #include <QPoint>
 #include <functional>
 
+#include "menubar/core/SenderBudgets.h"
 #include "menubar/core/StatusNotifierLook.h"
 #include "menubar/core/TrayHost.h"
 #include "menubar/qt/TrayDBusTypes.h"
+#include "model/Clock.h"
 
 namespace keelbar {
 
@@ -49,8 +51,14 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
         std::function<void(const QString& token, const QDBusMessage& call)> tokenProvided;
     };
 
-    StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath, Clicks clicks,
+    // `clock` paces each caller's clicks.
+    StatusNotifierItem(QString iconThemePath, QDBusObjectPath menuPath, Clicks clicks, Clock& clock,
                        QObject* parent = nullptr);
+
+    // How many clicks a caller may make at once, and how many a second after them: more than a
+    // person's hand makes, far fewer than a flood that would keep the tray opening its menu.
+    static constexpr double clickBurst = 10;
+    static constexpr double clicksPerSecond = 5;
 
     // Shows the look; the change signals go out for what differs from the last one.
     void apply(const StatusNotifierLook& look);
@@ -97,10 +105,14 @@ class StatusNotifierItem : public QObject, protected QDBusContext {
     // calling host needs.
     void answerClick(int x, int y);
     TrayHost callerHost();
+    // Whether the calling program's click fits its budget; else fails the call.
+    bool admitClick();
 
     QString iconThemePath_;
     QDBusObjectPath menuPath_;
     Clicks clicks_;
+    Clock& clock_;
+    SenderBudgets clickBudgets_{clickBurst, clicksPerSecond, 64};
     // Each caller's host, found once: unique names are never reused on a bus.
     QHash<QString, TrayHost> hosts_;
     StatusNotifierLook look_;

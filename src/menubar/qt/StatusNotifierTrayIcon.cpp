@@ -53,7 +53,8 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(QDBusConnection bus, Clock& clock
                  declineActivationToken();
                  pendingToken_ = PendingToken{token.toStdString(), call};
                  tokenExpiry_.start();
-             }}) {
+             }},
+            clock) {
     // A click's item is chosen at once after the host gave its token; a token still unused
     // after this is not for a window.
     tokenExpiry_.setSingleShot(true);

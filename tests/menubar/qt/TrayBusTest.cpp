@@ -392,6 +392,42 @@ TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
     click.waitForFinished(5000);
 }
 
+TEST_F(TrayBus, AClickFloodOpensTheMenuAtAPersonsRateAndLeavesTheHostItsClicks) {
+    startWatcher();
+    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    RecordingListener listener;
+    tray.setListener(&listener);
+    tray.apply(lookOf({}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
+    const QString service = tray.statusNotifier()->serviceName();
+    QDBusConnection flooder = QDBusConnection::connectToBus(QString::fromStdString(bus->address()),
+                                                            QStringLiteral("flooder"));
+    ASSERT_TRUE(flooder.isConnected());
+    const auto contextMenu = [&](QDBusConnection& from) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                           itemInterface, QStringLiteral("ContextMenu"));
+        message.setArguments({QVariant::fromValue(30), QVariant::fromValue(40)});
+        return from.call(message, QDBus::BlockWithGui, 5000);
+    };
+    // A thousand clicks at one moment open the menu as often as a person's burst would.
+    const auto burst = static_cast<std::size_t>(StatusNotifierItem::clickBurst);
+    int refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (contextMenu(flooder).errorName() == "org.freedesktop.DBus.Error.LimitsExceeded") {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(listener.requestedAt.size(), burst);
+    EXPECT_EQ(refused, 1000 - static_cast<int>(burst));
+    // The host's own click still opens it, and the flooder's budget comes back with time.
+    EXPECT_EQ(contextMenu(host).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(listener.requestedAt.size(), burst + 1);
+    platform.clock.uptimeSeconds += 1;
+    EXPECT_EQ(contextMenu(flooder).type(), QDBusMessage::ReplyMessage);
+    QDBusConnection::disconnectFromBus(QStringLiteral("flooder"));
+}
+
 TEST_F(TrayBus, AnActivationTokenIsAnsweredOnceItsClickTellsWhetherAWindowOpens) {
     startWatcher();
     HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
