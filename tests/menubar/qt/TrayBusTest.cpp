@@ -170,7 +170,7 @@ class TrayBus : public ::testing::Test {
 TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     startWatcher();
     HostTrayIcon tray(item, platform.clock, english,
-                      {QStringLiteral("/themes"), "org.example.Keelbar"}, true);
+                      {QStringLiteral("/themes"), "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
@@ -187,7 +187,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     EXPECT_EQ(properties.value("Title").toString(), "Keelbar");
     EXPECT_EQ(properties.value("Category").toString(), "SystemServices");
     EXPECT_EQ(properties.value("Status").toString(), "Active");
-    EXPECT_EQ(properties.value("IconName").toString(), "org.example.Keelbar-shield-connected");
+    EXPECT_EQ(properties.value("IconName").toString(), "app.keelbar.keelbar-shield-connected");
     EXPECT_EQ(properties.value("IconThemePath").toString(), "/themes");
     EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/MenuBar");
     EXPECT_TRUE(properties.value("ItemIsMenu").toBool());
@@ -211,7 +211,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
 
 TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     tray.apply(lookOf({VPNStatus::connected}, true));
     const QString service = tray.statusNotifier()->serviceName();
     SignalRecorder recorder;
@@ -241,7 +241,7 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
 
 TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -262,7 +262,7 @@ TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     EXPECT_EQ(listener.changes, 2);
     EXPECT_NE(watcher.registered.back(), first);
     EXPECT_EQ(itemProperties(watcher.registered.back()).value("IconName").toString(),
-              "org.example.Keelbar-shield");
+              "app.keelbar.keelbar-shield");
     EXPECT_TRUE(tray.iconIsVisible());
 }
 
@@ -270,7 +270,7 @@ TEST_F(TrayBus, AHostThatGoesWhileItsWatcherStaysGivesWayToXEmbedAndBack) {
     // Plasma's watcher lives on in kded5 while plasmashell, its host, is gone.
     watcher.hostRegistered = false;
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -293,7 +293,7 @@ TEST_F(TrayBus, AHostThatGoesWhileItsWatcherStaysGivesWayToXEmbedAndBack) {
 TEST_F(TrayBus, OnWaylandTheItemWaitsForAHostWithNothingElseToGiveWayTo) {
     watcher.hostRegistered = false;
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, false);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, false);
     tray.apply(lookOf({}, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
     settle(watcher.registered.front());
@@ -305,7 +305,7 @@ TEST_F(TrayBus, OnWaylandTheItemWaitsForAHostWithNothingElseToGiveWayTo) {
 
 TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -348,7 +348,7 @@ TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
 
 TEST_F(TrayBus, AnActivationTokenIsAnsweredOnceItsClickTellsWhetherAWindowOpens) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     tray.apply(lookOf({}, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
     const QString service = tray.statusNotifier()->serviceName();
