@@ -8,8 +8,6 @@ set(KEELBAR_HOMEPAGE "https://${KEELBAR_MAKER_DOMAIN}" CACHE STRING
     "The project's home page, shown in the About box and the metainfo; empty for none")
 set(KEELBAR_DEVELOPER_NAME "Keelbar Developers" CACHE STRING
     "Who develops this build, as the metainfo names them")
-set(KEELBAR_MAINTAINER "Keelbar Developers <developers@${KEELBAR_MAKER_DOMAIN}>" CACHE STRING
-    "The package's maintainer, as \"Name <address>\"")
 
 string(TOLOWER "${KEELBAR_MAKER_DOMAIN}" keelbar_domain)
 if(NOT keelbar_domain MATCHES "^[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)+$")
