@@ -25,7 +25,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+# Each group of checks ends in ok, said only when none of the group failed.
+group_failures=0
+ok() {
+    ((failures == group_failures)) && echo "ok: $*"
+    group_failures=$failures
+}
 
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4
@@ -113,7 +118,7 @@ for built in "$first"/*.deb; do
         mkdir -p "$scratch/one-tree/$name" "$scratch/other-tree/$name"
         dpkg-deb -R "$built" "$scratch/one-tree/$name"
         dpkg-deb -R "$second/$name" "$scratch/other-tree/$name"
-        fail "$name differs between the two builds: $(diff -rq "$scratch/one-tree/$name" \
+        fail "$name differs between the two builds: $(diff -rq --no-dereference "$scratch/one-tree/$name" \
             "$scratch/other-tree/$name" | sed "s|$scratch/||g")"
         if command -v diffoscope >/dev/null 2>&1; then
             diffoscope --max-report-size 200000 "$built" "$second/$name"
