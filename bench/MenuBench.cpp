@@ -80,7 +80,7 @@ class LaunchedMenu {
     keelbar::QtProgramLauncher programs_;
     keelbar::QtClipboard clipboard_;
     // No session bus: the notifications go nowhere.
-    keelbar::DBusNotifier notifier_{QDBusConnection(QString()), "org.example.Keelbar", log_};
+    keelbar::DBusNotifier notifier_{QDBusConnection(QString()), "app.keelbar.keelbar", log_};
     InstalledInstaller installer_;
     keelbar::QtDialogs dialogs_{host_.translator()};
     keelbar::XEmbedTrayIcon tray_;

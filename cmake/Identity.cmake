@@ -1,25 +1,29 @@
-# Who makes this build: the maker's web domain and address, shown in the About box, and the
-# reverse-DNS application identifier derived from the domain. The identifier names the
-# launcher entry, the icons and the AppStream component, so that builds of different makers
-# can be installed side by side.
-set(KEELBAR_MAKER_DOMAIN "example.org" CACHE STRING
-    "The maker's web domain, shown in the About box after \"Developed by \"")
-set(KEELBAR_MAKER_URL "https://${KEELBAR_MAKER_DOMAIN}" CACHE STRING
-    "The maker's web address, which the About box's credits link to")
-set(KEELBAR_MAINTAINER "Keelbar maintainers <keelbar@${KEELBAR_MAKER_DOMAIN}>" CACHE STRING
-    "The package's maintainer, as \"Name <address>\"")
+# Who makes this build: the maker's web domain, from which the reverse-DNS application
+# identifier is derived, the project's home page and the developers' name. The identifier
+# names the launcher entry, the icons, the AppStream component and the name on the session
+# bus, so that builds of different makers can be installed side by side.
+set(KEELBAR_MAKER_DOMAIN "keelbar.app" CACHE STRING
+    "The maker's web domain, from which the application identifier is derived")
+set(KEELBAR_HOMEPAGE "https://${KEELBAR_MAKER_DOMAIN}" CACHE STRING
+    "The project's home page, shown in the About box and the metainfo; empty for none")
+set(KEELBAR_DEVELOPER_NAME "Keelbar Developers" CACHE STRING
+    "Who develops this build, as the metainfo names them")
 
 string(TOLOWER "${KEELBAR_MAKER_DOMAIN}" keelbar_domain)
 if(NOT keelbar_domain MATCHES "^[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)+$")
     message(FATAL_ERROR
-        "KEELBAR_MAKER_DOMAIN must be a domain name such as example.org, got '${KEELBAR_MAKER_DOMAIN}'")
+        "KEELBAR_MAKER_DOMAIN must be a domain name such as keelbar.app, got '${KEELBAR_MAKER_DOMAIN}'")
 endif()
-if(NOT KEELBAR_MAKER_URL MATCHES "^https?://[^ \"<>]+$")
-    message(FATAL_ERROR "KEELBAR_MAKER_URL must be an http or https address, got '${KEELBAR_MAKER_URL}'")
+if(NOT KEELBAR_HOMEPAGE STREQUAL "" AND NOT KEELBAR_HOMEPAGE MATCHES "^https?://[^ \"<>&]+$")
+    message(FATAL_ERROR "KEELBAR_HOMEPAGE must be an http or https address or empty, got '${KEELBAR_HOMEPAGE}'")
+endif()
+if(KEELBAR_DEVELOPER_NAME STREQUAL "" OR KEELBAR_DEVELOPER_NAME MATCHES "[<>&]")
+    message(FATAL_ERROR "KEELBAR_DEVELOPER_NAME must be a name without '<', '>' or '&', got '${KEELBAR_DEVELOPER_NAME}'")
 endif()
 
-# example.org gives org.example.Keelbar. The parts of an identifier may hold neither hyphens
-# nor a leading digit (D-Bus and AppStream rules), so those become underscores.
+# keelbar.app gives app.keelbar.keelbar: the domain reversed, then the program's name. The
+# identifier is all in lower case, as AppStream recommends; the parts may hold neither
+# hyphens nor a leading digit (D-Bus and AppStream rules), so those become underscores.
 string(REPLACE "." ";" keelbar_domain_parts "${keelbar_domain}")
 list(REVERSE keelbar_domain_parts)
 set(keelbar_id_parts "")
@@ -31,13 +35,14 @@ foreach(part IN LISTS keelbar_domain_parts)
     list(APPEND keelbar_id_parts "${part}")
 endforeach()
 list(JOIN keelbar_id_parts "." keelbar_id_prefix)
-set(KEELBAR_APP_ID "${keelbar_id_prefix}.Keelbar")
+set(KEELBAR_APP_ID "${keelbar_id_prefix}.keelbar")
 message(STATUS "Keelbar application identifier: ${KEELBAR_APP_ID}")
 
-set(KEELBAR_HOME_PAGE "" CACHE STRING
-    "The program's home page, which --help names; empty for none")
-if(KEELBAR_HOME_PAGE AND NOT KEELBAR_HOME_PAGE MATCHES "^https?://[^ \"<>]+$")
-    message(FATAL_ERROR "KEELBAR_HOME_PAGE must be an http or https address, got '${KEELBAR_HOME_PAGE}'")
+# The metainfo names the home page only when there is one.
+if(KEELBAR_HOMEPAGE STREQUAL "")
+    set(KEELBAR_METAINFO_HOMEPAGE "")
+else()
+    set(KEELBAR_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${KEELBAR_HOMEPAGE}</url>")
 endif()
 
 # What --version says of the copyright and the licence, read from the licence file itself so

@@ -44,12 +44,11 @@ std::string standinPath(const std::filesystem::path& executable) {
 // How the login item starts this program: by name where it is installed, else by the path it
 // was started by; a run from the build tree is a development build.
 AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
-    std::error_code ignored;
-    const std::string buildBinDir =
-        std::filesystem::weakly_canonical(KEELBAR_BUILD_BINDIR, ignored).string();
     const std::string name(ProgramIdentity::executableName);
-    return autostartProgram(locateRunningProgram(executable.string(), name),
-                            {name, KEELBAR_INSTALLED_BINDIR, buildBinDir});
+    return autostartProgram(
+        locateRunningProgram(executable.string(), name),
+        {name, KEELBAR_INSTALLED_BINDIR,
+         buildTreeBinDir(executable.string(), KEELBAR_BUILD_TREE_MARKER_FROM_BINDIR)});
 }
 
 }  // namespace

@@ -10,16 +10,8 @@ std::string_view applicationId() {
     return KEELBAR_APP_ID;
 }
 
-std::string_view makerDomain() {
-    return KEELBAR_MAKER_DOMAIN;
-}
-
-std::string_view makerUrl() {
-    return KEELBAR_MAKER_URL;
-}
-
 std::string_view homePage() {
-    return KEELBAR_HOME_PAGE;
+    return KEELBAR_HOMEPAGE;
 }
 
 std::string_view copyright() {

@@ -1,7 +1,7 @@
 #pragma once
 // What this build of the program is called and who makes it: its executable name, version,
-// application identifier (which is also its icon's name), the maker's web presence, its home
-// page, copyright and licence, and the back ends it offers as installed.
+// application identifier (which is also its icon's name), its home page, copyright and
+// licence, and the back ends it offers as installed.
 
 #include <string_view>
 
@@ -12,11 +12,9 @@ inline constexpr std::string_view executableName = "keelbar";
 inline constexpr std::string_view displayName = "Keelbar";
 
 std::string_view version();
-// Reverse-DNS, from the maker's domain: "org.example.Keelbar".
+// Reverse-DNS, from the maker's domain: "app.keelbar.keelbar".
 std::string_view applicationId();
-std::string_view makerDomain();
-std::string_view makerUrl();
-// Empty when the build names none.
+// The project's home page, "https://keelbar.app"; empty when the build names none.
 std::string_view homePage();
 // As the licence file has it: "Copyright (c) 2026 The Keelbar developers".
 std::string_view copyright();

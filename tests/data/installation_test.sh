@@ -3,15 +3,17 @@
 # file with the tool a desktop or a distribution would use: the launcher entry, the AppStream
 # metainfo, the icons (through Qt's icon-theme lookup), the manual page, the completion of
 # each shell (bash and fish by completing prepared lines against the stand-in's names), the
-# licence and changelog, and the programs themselves. A file that no check covers fails.
+# licence, and the programs themselves. A file that no check covers fails.
 # Skipped (77) only when a validator is not installed.
 #
-# Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO KEELBAR STANDIN ICON_PROBE
+# Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO INSTALLS_LICENCE KEELBAR
+#        STANDIN ICON_PROBE
 set -uo pipefail
-build=$1 prefix=$2 app_id=$3 version=$4 installs_demo=$5 keelbar=$6 standin=$7 icon_probe=$8
+build=$1 prefix=$2 app_id=$3 version=$4 installs_demo=$5 installs_licence=$6 keelbar=$7 standin=$8
+icon_probe=$9
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in desktop-file-validate appstreamcli man rsvg-convert zsh fish dpkg-parsechangelog; do
+for tool in desktop-file-validate appstreamcli man rsvg-convert zsh fish; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed (scripts/deps install)"; exit 77; }
 done
 
@@ -98,12 +100,15 @@ covers "$desktop"
 
 # --- the metainfo
 metainfo=$share/metainfo/$app_id.metainfo.xml
-if appstreamcli validate --no-net "$metainfo" >"$scratch/as.log" 2>&1 &&
-    appstreamcli validate-tree --no-net "$stage" >>"$scratch/as.log" 2>&1; then
+# Pedantic: even the hints that only a pedantic validation gives (an upper-case letter in the
+# identifier among them) count, so the output must name no issue at all.
+if appstreamcli validate --pedantic --no-net "$metainfo" >"$scratch/as.log" 2>&1 &&
+    appstreamcli validate-tree --pedantic --no-net "$stage" >>"$scratch/as.log" 2>&1 &&
+    ! grep -qE '^[EWIP]: ' "$scratch/as.log"; then
     if grep -q "<id>$app_id</id>" "$metainfo" && grep -q '<project_license>MIT</project_license>' "$metainfo" &&
         grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" &&
         grep -q "<release version=\"$version\"" "$metainfo"; then
-        ok "the metainfo passes appstreamcli validate --no-net, names the entry, licence and release"
+        ok "the metainfo passes appstreamcli validate --pedantic --no-net with no issue, names the entry, licence and release"
     else
         fail "the metainfo lacks its id, the MIT licence, the launcher or the release $version"
     fi
@@ -239,22 +244,18 @@ else
 fi
 covers "$catalogue"
 
-# --- the licence and the changelog
-copyright=$share/doc/keelbar/copyright
-changelog=$share/doc/keelbar/changelog.gz
-if grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
-    grep -q '^License: Expat' "$copyright"; then
-    ok "the copyright file states the MIT (Expat) licence in Debian's format"
-else
-    fail "the copyright file is not in Debian's format with the MIT licence"
+# --- the licence
+licence=$share/doc/keelbar/LICENSE
+if [[ $installs_licence == ON ]]; then
+    if cmp -s "$licence" "$here/../../LICENSE"; then
+        ok "the licence is installed as ${licence#"$stage"}"
+    else
+        fail "the licence is not installed as ${licence#"$stage"}"
+    fi
+    covers "$licence"
+elif [[ -e $licence ]]; then
+    fail "a build that leaves the licence to its package installs ${licence#"$stage"}"
 fi
-logged=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version 2>&1)
-if [[ $logged == "$version" ]]; then
-    ok "the changelog's latest entry is version $version"
-else
-    fail "the changelog's latest entry is '$logged', not $version"
-fi
-covers "$copyright" "$changelog"
 
 # --- nothing installed that no check covered
 while IFS= read -r file; do

@@ -37,7 +37,8 @@ struct ProgramInstallation {
     std::string name;
     // The folder it is installed in.
     std::string binDir;
-    // The build tree's folder of executables, symlinks resolved.
+    // The build tree's folder of executables when the program runs from one, symlinks
+    // resolved; empty for an installed program.
     std::string buildBinDir;
 };
 

@@ -74,4 +74,13 @@ ProgramLocation locateRunningProgram(const std::string& running, std::string_vie
     return locateProgram(first.c_str(), running, std::getenv("PATH"), name);
 }
 
+std::string buildTreeBinDir(const std::string& running, std::string_view markerFromBinDir) {
+    if (running.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(running).parent_path();
+    if (!std::filesystem::is_regular_file(folder / markerFromBinDir, error)) return {};
+    const std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+    return error ? std::string() : resolved.string();
+}
+
 }  // namespace keelbar

@@ -18,4 +18,9 @@ ProgramLocation locateProgram(const char* argv0, const std::string& running,
 // The same for this process: its first argument from /proc/self/cmdline, and its PATH.
 ProgramLocation locateRunningProgram(const std::string& running, std::string_view name);
 
+// The build tree's folder of executables, symlinks resolved, when `running` is in one: the
+// build tree holds a marker at `markerFromBinDir`, relative to that folder, which no
+// installation has. Empty otherwise.
+std::string buildTreeBinDir(const std::string& running, std::string_view markerFromBinDir);
+
 }  // namespace keelbar

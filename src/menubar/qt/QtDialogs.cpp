@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <string_view>
 #include <vector>
+
+#include "main/ProgramIdentity.h"
 
 namespace keelbar {
 
@@ -42,22 +45,33 @@ void QtDialogs::showError(const std::string& description) {
 }
 
 void QtDialogs::showAbout() {
-    const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(QStringLiteral(KEELBAR_MAKER_URL).toHtmlEscaped(),
-                                  QStringLiteral(KEELBAR_MAKER_DOMAIN).toHtmlEscaped());
-    const QString developedBy =
-        richText(translatable(
-                     // TRANSLATORS: %1 is the maker's web domain, shown as a link.
-                     "Developed by %1"))
-            .arg(link);
-    const QString version = richText(translatable(
-                                         // TRANSLATORS: %1 is the version number.
-                                         "Version %1"))
-                                .arg(QStringLiteral(KEELBAR_VERSION));
-    const QString text =
-        QStringLiteral("<p align=\"center\"><b>Keelbar</b></p>") +
-        QStringLiteral("<p align=\"center\">%1</p>").arg(version) +
-        QStringLiteral("<p align=\"center\"><small>%1</small></p>").arg(developedBy);
+    const auto fromView = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    const auto centred = [](const QString& html) {
+        return QStringLiteral("<p align=\"center\">%1</p>").arg(html);
+    };
+    QString text =
+        centred(QStringLiteral("<b>%1</b>")
+                    .arg(fromView(ProgramIdentity::displayName).toHtmlEscaped())) +
+        centred(richText(translatable(
+                             // TRANSLATORS: %1 is the version number.
+                             "Version %1"))
+                    .arg(fromView(ProgramIdentity::version()).toHtmlEscaped())) +
+        centred(QStringLiteral("<small>%1</small>")
+                    .arg(richText(translatable(
+                                      // TRANSLATORS: %1 is the licence's name, such as MIT.
+                                      "Distributed under the %1 licence"))
+                             .arg(fromView(ProgramIdentity::licence()).toHtmlEscaped())));
+    const QString homePage = fromView(ProgramIdentity::homePage()).toHtmlEscaped();
+    if (!homePage.isEmpty()) {
+        const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage);
+        text += centred(QStringLiteral("<small>%1</small>")
+                            .arg(richText(translatable(
+                                              // TRANSLATORS: %1 is the home page, as a link.
+                                              "Home page: %1"))
+                                     .arg(link)));
+    }
     // The box shows the application's window icon.
     QMessageBox::about(nullptr, QString::fromStdString(translator_.translate("About Keelbar")),
                        text);

@@ -1,6 +1,6 @@
 #pragma once
 // The modal panels as Qt message boxes: an alert with its buttons in order, the warning for
-// an error, and the About box with the version and the maker's credits.
+// an error, and the About box with the name, version, licence and home page.
 
 #include "menubar/core/DesktopServices.h"
 #include "model/Translator.h"

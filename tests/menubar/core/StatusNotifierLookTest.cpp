@@ -25,29 +25,29 @@ struct Case {
 
 TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
     const std::vector<Case> cases{
-        {{}, true, "org.example.Keelbar-shield", std::nullopt, "", "VPN not connected"},
+        {{}, true, "app.keelbar.keelbar-shield", std::nullopt, "", "VPN not connected"},
         {{VPNStatus::connected},
          true,
-         "org.example.Keelbar-shield-connected",
+         "app.keelbar.keelbar-shield-connected",
          SemanticColour::systemGreen,
          "Office",
          "VPN connected: Office"},
         {{VPNStatus::connected},
          false,
-         "org.example.Keelbar-shield-connected",
+         "app.keelbar.keelbar-shield-connected",
          SemanticColour::systemGreen,
          "",
          "VPN connected: Office"},
         // A switch in progress outranks the connection; the label still names it.
         {{VPNStatus::connected, VPNStatus::connecting},
          true,
-         "org.example.Keelbar-shield-switching",
+         "app.keelbar.keelbar-shield-switching",
          SemanticColour::systemOrange,
          "Office",
          "VPN connected: Office"},
         {{VPNStatus::disconnected, {VPNStatus::disconnected, true}},
          true,
-         "org.example.Keelbar-shield-switching",
+         "app.keelbar.keelbar-shield-switching",
          SemanticColour::systemOrange,
          "",
          "VPN not connected"},
@@ -60,7 +60,7 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
             services.push_back(makeService(platform, names[i], c.states[i]));
         }
         const StatusItemLook item = statusItemLook(services, c.showsName, english);
-        const StatusNotifierLook look = statusNotifierLook(item, "org.example.Keelbar");
+        const StatusNotifierLook look = statusNotifierLook(item, "app.keelbar.keelbar");
         EXPECT_EQ(look.iconName, c.iconName);
         EXPECT_EQ(look.symbol, item.symbol);
         EXPECT_EQ(look.colour, c.colour);
@@ -75,14 +75,14 @@ TEST(StatusNotifierLook, FollowsTheStatusItemsLook) {
 
 TEST(StatusNotifierLook, EverySymbolHasAThemedIconOfItsOwnInEitherStyle) {
     const std::vector<std::tuple<Symbol, std::string>> cases{
-        {Symbol::shield, "org.example.Keelbar-shield"},
-        {Symbol::shieldLeftHalfFilled, "org.example.Keelbar-shield-switching"},
-        {Symbol::lockShieldFill, "org.example.Keelbar-shield-connected"},
-        {Symbol::questionShield, "org.example.Keelbar-shield-unknown"},
+        {Symbol::shield, "app.keelbar.keelbar-shield"},
+        {Symbol::shieldLeftHalfFilled, "app.keelbar.keelbar-shield-switching"},
+        {Symbol::lockShieldFill, "app.keelbar.keelbar-shield-connected"},
+        {Symbol::questionShield, "app.keelbar.keelbar-shield-unknown"},
     };
     for (const auto& [symbol, name] : cases) {
-        EXPECT_EQ(themedIconName(symbol, "org.example.Keelbar"), name);
-        EXPECT_EQ(themedIconName(symbol, "org.example.Keelbar", IconStyle::symbolic),
+        EXPECT_EQ(themedIconName(symbol, "app.keelbar.keelbar"), name);
+        EXPECT_EQ(themedIconName(symbol, "app.keelbar.keelbar", IconStyle::symbolic),
                   name + "-symbolic");
     }
 }
@@ -91,7 +91,7 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
     StatusItemLook idle;
     idle.symbol = Symbol::shield;
     idle.toolTip = "VPN not connected";
-    const StatusNotifierLook before = statusNotifierLook(idle, "org.example.Keelbar");
+    const StatusNotifierLook before = statusNotifierLook(idle, "app.keelbar.keelbar");
     struct Change {
         const char* what;
         std::function<void(StatusNotifierLook&)> change;
@@ -100,7 +100,7 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
     const std::vector<Change> changes{
         {"nothing", [](auto&) {}, {}},
         {"icon",
-         [](auto& l) { l.iconName = "org.example.Keelbar-shield-connected"; },
+         [](auto& l) { l.iconName = "app.keelbar.keelbar-shield-connected"; },
          {false, true}},
         {"colour only", [](auto& l) { l.colour = SemanticColour::systemGreen; }, {false, true}},
         {"tooltip", [](auto& l) { l.toolTip = "VPN connected: Office"; }, {false, false, true}},
@@ -110,7 +110,7 @@ TEST(StatusNotifierLook, SignalsOnlyWhatChanged) {
         {"title", [](auto& l) { l.title = "Other"; }, {true}},
         {"connected with name",
          [](auto& l) {
-             l.iconName = "org.example.Keelbar-shield-connected";
+             l.iconName = "app.keelbar.keelbar-shield-connected";
              l.symbol = Symbol::lockShieldFill;
              l.toolTip = "VPN connected: Office";
              l.label = l.labelGuide = "Office";

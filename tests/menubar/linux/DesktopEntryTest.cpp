@@ -28,25 +28,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesktopEntry, AutostartEntryStartsTheProgramByItsPath) {
     const std::string entry =
-        DesktopEntry::autostartEntry({"/opt/k b/keelbar", false, false}, "org.example.Keelbar");
+        DesktopEntry::autostartEntry({"/opt/k b/keelbar", false, false}, "app.keelbar.keelbar");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(entry.find("\nExec=\"/opt/k b/keelbar\"\n"), std::string::npos);
     // TryExec holds a path as it is, not as a command line.
     EXPECT_NE(entry.find("\nTryExec=/opt/k b/keelbar\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nIcon=org.example.Keelbar\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=app.keelbar.keelbar\n"), std::string::npos);
     EXPECT_EQ(entry.find("evelopment"), std::string::npos);
     EXPECT_FALSE(DesktopEntry::isDisabled(entry));
 }
 
 TEST(DesktopEntry, AutostartEntryByNameAndFromTheBuildTree) {
     const std::string byName =
-        DesktopEntry::autostartEntry({"keelbar", true, false}, "org.example.Keelbar");
+        DesktopEntry::autostartEntry({"keelbar", true, false}, "app.keelbar.keelbar");
     EXPECT_NE(byName.find("\nExec=keelbar\n"), std::string::npos);
     EXPECT_NE(byName.find("\nTryExec=keelbar\n"), std::string::npos);
 
     const std::string development = DesktopEntry::autostartEntry(
-        {"/home/u/src/keelbar/build/bin/keelbar", false, true}, "org.example.Keelbar");
+        {"/home/u/src/keelbar/build/bin/keelbar", false, true}, "app.keelbar.keelbar");
     EXPECT_NE(development.find("\nComment=Development build of Keelbar"), std::string::npos);
     EXPECT_NE(development.find("\nExec=\"/home/u/src/keelbar/build/bin/keelbar\"\n"),
               std::string::npos);

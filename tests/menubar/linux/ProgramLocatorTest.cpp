@@ -78,6 +78,34 @@ TEST_F(ProgramLocatorTest, PathSkipsFilesThatCannotBeRun) {
     EXPECT_EQ(location.onPath, (root / "bin" / "keelbar").string());
 }
 
+// The build tree's marker sits one folder above its executables, as the build writes it.
+TEST_F(ProgramLocatorTest, TheBuildTreeIsKnownByItsMarkerAboveTheExecutables) {
+    struct Case {
+        const char* what;
+        const char* marker;  // written below the root, or none
+        const char* running;
+        bool buildTree;
+    };
+    const Case cases[] = {
+        {"an installation has no marker", nullptr, "opt/keelbar-0.1.0/bin/keelbar", false},
+        {"the marker above bin/: the build tree", "opt/keelbar-0.1.0/.keelbar-build-tree",
+         "opt/keelbar-0.1.0/bin/keelbar", true},
+        {"reached through a link: the folder it resolves to",
+         "opt/keelbar-0.1.0/.keelbar-build-tree", "opt/keelbar/bin/keelbar", true},
+        {"a marker elsewhere does not count", "opt/keelbar-0.1.0/bin/.keelbar-build-tree",
+         "opt/keelbar-0.1.0/bin/keelbar", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / "opt" / "keelbar-0.1.0" / ".keelbar-build-tree");
+        fs::remove(root / "opt" / "keelbar-0.1.0" / "bin" / ".keelbar-build-tree");
+        if (c.marker != nullptr) scratch.write(c.marker, "build tree\n");
+        const std::string expected =
+            c.buildTree ? fs::canonical(root / "opt" / "keelbar-0.1.0" / "bin").string() : "";
+        EXPECT_EQ(buildTreeBinDir((root / c.running).string(), "../.keelbar-build-tree"), expected);
+    }
+}
+
 // This test program was started by a path, which the process's own arguments give back.
 TEST(RunningProgram, IsFoundFromThisProcessArguments) {
     const std::string running = fs::read_symlink("/proc/self/exe").string();

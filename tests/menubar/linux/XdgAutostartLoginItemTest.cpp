@@ -32,7 +32,7 @@ class XdgAutostartLoginItemTest : public ::testing::Test {
 };
 
 TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndEnablesIt) {
-    XdgAutostartLoginItem item(entry, {"/opt/Keel bar/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/opt/Keel bar/keelbar"}, "app.keelbar.keelbar", english);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
@@ -48,7 +48,7 @@ TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndEnablesIt) {
 TEST_F(XdgAutostartLoginItemTest, AHiddenEntryIsOffAndRegisteringReplacesIt) {
     fs::create_directories(entry.parent_path());
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=/old\nHidden=true\n";
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
@@ -59,7 +59,7 @@ TEST_F(XdgAutostartLoginItemTest, AnEntrySwitchedOffForGnomeIsOffAndRegisteringR
     fs::create_directories(entry.parent_path());
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=/old\n"
                             "X-GNOME-Autostart-enabled=false\n";
-    XdgAutostartLoginItem item(entry, {"keelbar", true}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"keelbar", true}, "app.keelbar.keelbar", english);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
@@ -77,7 +77,7 @@ TEST_F(XdgAutostartLoginItemTest, WrittenEntriesPassTheValidator) {
                                          {"/opt/My \"Apps\"/100% $HOME/keelbar", false, false},
                                          {"/home/u/src/keel bar/build/bin/keelbar", false, true}};
     for (const auto& program : programs) {
-        XdgAutostartLoginItem item(entry, program, "org.example.Keelbar", english);
+        XdgAutostartLoginItem item(entry, program, "app.keelbar.keelbar", english);
         ASSERT_EQ(item.registerApp(), std::nullopt);
         const std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";
         FILE* validator = popen(command.c_str(), "r");
@@ -91,7 +91,7 @@ TEST_F(XdgAutostartLoginItemTest, WrittenEntriesPassTheValidator) {
 }
 
 TEST_F(XdgAutostartLoginItemTest, UnregisteringRemovesTheEntryAndToleratesItsAbsence) {
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     ASSERT_EQ(item.registerApp(), std::nullopt);
     EXPECT_EQ(item.unregisterApp(), std::nullopt);
     EXPECT_FALSE(fs::exists(entry));
@@ -103,7 +103,7 @@ TEST_F(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenGivesAnErrorText) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     fs::create_directories(entry.parent_path());
     chmod(entry.parent_path().c_str(), 0500);
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     const auto error = item.registerApp();
     chmod(entry.parent_path().c_str(), 0700);
     ASSERT_TRUE(error.has_value());
@@ -115,7 +115,7 @@ TEST_F(XdgAutostartLoginItemTest, AFolderThatCannotBeWrittenGivesAnErrorText) {
 TEST_F(XdgAutostartLoginItemTest, AFileWhereTheFolderShouldBeGivesAnErrorText) {
     fs::create_directories(root / "config");
     std::ofstream(root / "config" / "autostart") << "not a folder";
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     const auto error = item.registerApp();
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("autostart"), std::string::npos) << *error;
@@ -139,7 +139,7 @@ class ThingsInTheEntrysPlace : public XdgAutostartLoginItemTest,
 TEST_P(ThingsInTheEntrysPlace, ReadAsOffAndAreNamedWhenRegistering) {
     fs::create_directories(entry.parent_path());
     GetParam().make(entry);
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     EXPECT_TRUE(
         testing::answersWithin([&] { return item.status() == LoginItem::Status::notRegistered; }));
 
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::NamedByWhat());
 
 TEST_F(XdgAutostartLoginItemTest, AnUnknownProgramPathIsAnError) {
-    XdgAutostartLoginItem item(entry, {""}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {""}, "app.keelbar.keelbar", english);
     EXPECT_TRUE(item.registerApp().has_value());
     EXPECT_FALSE(fs::exists(entry));
 }

@@ -78,7 +78,7 @@ class ReadOnlyAutostart : public ReadOnlyFolder,
 };
 
 TEST_P(ReadOnlyAutostart, RegisteringFailsWithTheReasonAndLeavesNothingBehind) {
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     const auto statusBefore = item.status();
     const auto error = item.registerApp();
     ASSERT_TRUE(error.has_value());
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadOnlyFolder, SwitchingOffAnEnabledEntryFailsAndKeepsIt) {
     prepare("config/autostart", "[Desktop Entry]\nType=Application\nExec=/usr/bin/keelbar\n");
     if (IsSkipped()) return;
-    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "org.example.Keelbar", english);
+    XdgAutostartLoginItem item(entry, {"/usr/bin/keelbar"}, "app.keelbar.keelbar", english);
     ASSERT_EQ(item.status(), LoginItem::Status::enabled);
     const auto error = item.unregisterApp();
     ASSERT_TRUE(error.has_value());

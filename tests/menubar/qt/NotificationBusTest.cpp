@@ -103,7 +103,7 @@ class NotificationBus : public ::testing::Test {
     }
     // Launches the tray with its notifier on the tray's connection.
     void launch() {
-        notifier = std::make_unique<DBusNotifier>(tray, "org.example.Keelbar", log);
+        notifier = std::make_unique<DBusNotifier>(tray, "app.keelbar.keelbar", log);
         delegate = std::make_unique<AppDelegate>(MenuBarContext{{backend, fake.model.clock},
                                                                 fake.model.monitor(),
                                                                 fake.settings,
@@ -170,12 +170,12 @@ TEST_F(NotificationBus, AVPNThatDropsIsToldOnceNamingItAndTheProgram) {
     EXPECT_EQ(server.calls.front().signature(), QStringLiteral("susssasa{sv}i"));
     EXPECT_EQ(arguments[0].toString(), "Keelbar");
     EXPECT_EQ(arguments[1].toUInt(), 0u);
-    EXPECT_EQ(arguments[2].toString(), "org.example.Keelbar");
+    EXPECT_EQ(arguments[2].toString(), "app.keelbar.keelbar");
     EXPECT_EQ(arguments[3].toString(), "Office disconnected");
     EXPECT_EQ(arguments[4].toString(), "");
     EXPECT_TRUE(arguments[5].toStringList().isEmpty());
     const auto hints = qdbus_cast<QVariantMap>(arguments[6]);
-    EXPECT_EQ(hints.value("desktop-entry").toString(), "org.example.Keelbar");
+    EXPECT_EQ(hints.value("desktop-entry").toString(), "app.keelbar.keelbar");
     EXPECT_EQ(hints.value("urgency").metaType().id(), QMetaType::UChar);
     EXPECT_EQ(hints.value("urgency").toUInt(), 1u);
     EXPECT_EQ(arguments[7].toInt(), -1);
@@ -254,7 +254,7 @@ TEST_F(NotificationBus, ABodyBecomesNoMarkup) {
         server.capabilities = c.capabilities;
         server.calls.clear();
         log.lines.clear();
-        DBusNotifier direct(tray, "org.example.Keelbar", log);
+        DBusNotifier direct(tray, "app.keelbar.keelbar", log);
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.told(c.heard); }, 5000)) << c.heard;
         direct.show("Couldn’t connect R&D", "R&D <b>gateway</b> refused");
         settleAfterOne();
@@ -267,7 +267,7 @@ TEST_F(NotificationBus, ABodyBecomesNoMarkup) {
 
 TEST(DBusNotifier, WithoutASessionBusItShowsNothing) {
     FakeDebugLog log;
-    DBusNotifier notifier(QDBusConnection(QString()), "org.example.Keelbar", log);
+    DBusNotifier notifier(QDBusConnection(QString()), "app.keelbar.keelbar", log);
     notifier.show("Office disconnected", "");
     EXPECT_TRUE(log.told("no session bus"));
 }

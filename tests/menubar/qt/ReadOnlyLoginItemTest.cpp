@@ -28,7 +28,7 @@ class ReadOnlyLoginItem : public ::testing::Test {
         fs::create_directories(folder());
         item = std::make_unique<XdgAutostartLoginItem>(
             folder() / "keelbar.desktop", AutostartProgram{"/usr/bin/keelbar"},
-            "org.example.Keelbar", fake.model.translator);
+            "app.keelbar.keelbar", fake.model.translator);
         mount = TestMount::bindReadOnly(folder().string(), folder().string());
         if (!mount) GTEST_SKIP() << "no right to mount here";
     }

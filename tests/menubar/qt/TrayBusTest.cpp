@@ -177,7 +177,7 @@ class TrayBus : public ::testing::Test {
 TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     startWatcher();
     HostTrayIcon tray(item, platform.clock, english,
-                      {QStringLiteral("/themes"), "org.example.Keelbar"}, true);
+                      {QStringLiteral("/themes"), "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     ASSERT_EQ(tray.kind(), TrayKind::statusNotifier);
@@ -194,7 +194,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
     EXPECT_EQ(properties.value("Title").toString(), "Keelbar");
     EXPECT_EQ(properties.value("Category").toString(), "SystemServices");
     EXPECT_EQ(properties.value("Status").toString(), "Active");
-    EXPECT_EQ(properties.value("IconName").toString(), "org.example.Keelbar-shield-connected");
+    EXPECT_EQ(properties.value("IconName").toString(), "app.keelbar.keelbar-shield-connected");
     EXPECT_EQ(properties.value("IconThemePath").toString(), "/themes");
     EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/MenuBar");
     EXPECT_TRUE(properties.value("ItemIsMenu").toBool());
@@ -218,7 +218,7 @@ TEST_F(TrayBus, TheItemRegistersWithTheWatcherAndShowsTheLook) {
 
 TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     tray.apply(lookOf({VPNStatus::connected}, true));
     const QString service = tray.statusNotifier()->serviceName();
     SignalRecorder recorder;
@@ -248,7 +248,7 @@ TEST_F(TrayBus, ChangeSignalsGoOutOnlyForWhatChanged) {
 
 TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -269,7 +269,7 @@ TEST_F(TrayBus, TheItemFollowsTheWatcherAsItGoesAndComesBack) {
     EXPECT_EQ(listener.changes, 2);
     EXPECT_NE(watcher.registered.back(), first);
     EXPECT_EQ(itemProperties(watcher.registered.back()).value("IconName").toString(),
-              "org.example.Keelbar-shield");
+              "app.keelbar.keelbar-shield");
     EXPECT_TRUE(tray.iconIsVisible());
 }
 
@@ -277,7 +277,7 @@ TEST_F(TrayBus, AHostThatGoesWhileItsWatcherStaysGivesWayToXEmbedAndBack) {
     // Plasma's watcher lives on in kded5 while plasmashell, its host, is gone.
     watcher.hostRegistered = false;
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -300,7 +300,7 @@ TEST_F(TrayBus, AHostThatGoesWhileItsWatcherStaysGivesWayToXEmbedAndBack) {
 TEST_F(TrayBus, OnWaylandTheItemWaitsForAHostWithNothingElseToGiveWayTo) {
     watcher.hostRegistered = false;
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, false);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, false);
     tray.apply(lookOf({}, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
     settle(watcher.registered.front());
@@ -324,7 +324,7 @@ TEST_F(TrayBus, AStartWithoutAHostSaysSoOnceItHasSettled) {
         if (c.watcher) startWatcher();
         int told = 0;
         {
-            HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, false,
+            HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, false,
                               [&told] { ++told; });
             tray.apply(lookOf({}, true));
             if (c.watcher) {
@@ -351,7 +351,7 @@ TEST_F(TrayBus, AStartWithoutAHostSaysSoOnceItHasSettled) {
 
 TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -394,7 +394,7 @@ TEST_F(TrayBus, ClicksAreAnsweredAsTheCallingHostNeedsThem) {
 
 TEST_F(TrayBus, AClickFloodOpensTheMenuAtAPersonsRateAndLeavesTheHostItsClicks) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     RecordingListener listener;
     tray.setListener(&listener);
     tray.apply(lookOf({}, true));
@@ -430,7 +430,7 @@ TEST_F(TrayBus, AClickFloodOpensTheMenuAtAPersonsRateAndLeavesTheHostItsClicks) 
 
 TEST_F(TrayBus, AnActivationTokenIsAnsweredOnceItsClickTellsWhetherAWindowOpens) {
     startWatcher();
-    HostTrayIcon tray(item, platform.clock, english, {{}, "org.example.Keelbar"}, true);
+    HostTrayIcon tray(item, platform.clock, english, {{}, "app.keelbar.keelbar"}, true);
     tray.apply(lookOf({}, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
     const QString service = tray.statusNotifier()->serviceName();
@@ -967,7 +967,7 @@ TEST_F(TrayBus, AHostAskingToShowTheMenuAgainAndAgainRunsNoToolOnTheMainThread) 
     ToolBackend backend(tool, fake.model.starter, fake.model.clock, english);
     QtEventLoop loop;
     ThreadedReader reader(backend, loop);
-    StatusNotifierTrayIcon icon(item, fake.model.clock, english, {{}, "org.example.Keelbar"}, 1,
+    StatusNotifierTrayIcon icon(item, fake.model.clock, english, {{}, "app.keelbar.keelbar"}, 1,
                                 {});
     AppDelegate delegate({{reader, fake.model.clock},
                           {loop, fake.model.changes, fake.model.trayLock, fake.model.log, reader},

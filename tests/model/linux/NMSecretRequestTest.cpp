@@ -176,7 +176,7 @@ TEST(NMSecretRequest, LabelsAreInThePersonsLanguage) {
 }
 
 TEST(NMSecretRequest, AgentIdentifierKeepsToNetworkManagersRules) {
-    EXPECT_EQ(NMSecretRequest::agentIdentifier("org.example.Keelbar"), "org.example.Keelbar");
+    EXPECT_EQ(NMSecretRequest::agentIdentifier("app.keelbar.keelbar"), "app.keelbar.keelbar");
     EXPECT_EQ(NMSecretRequest::agentIdentifier(":1.5 x"), "_1.5_x");
     EXPECT_EQ(NMSecretRequest::agentIdentifier("a"), "a__");
     EXPECT_EQ(NMSecretRequest::agentIdentifier(std::string(300, 'k')).size(), 255u);

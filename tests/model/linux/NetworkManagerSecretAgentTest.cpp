@@ -36,7 +36,7 @@ using namespace NMSecretFlags;
 
 const Untranslated english;
 const std::string office = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
-const std::string identifier = "org.example.Keelbar";
+const std::string identifier = "app.keelbar.keelbar";
 const std::string secret = "correct horse battery staple";
 
 // Keeps what it is asked until the test answers it.
