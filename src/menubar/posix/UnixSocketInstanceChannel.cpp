@@ -186,8 +186,11 @@ void UnixSocketInstanceChannel::startListening() {
         0) {
         return;
     }
-    // The folder is the user's alone already; the socket is too. Never through a link.
-    ::fchmodat(folder_->fd(), name.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+    // The folder is the user's alone already, which is what keeps others out; the socket is
+    // made the user's alone too where the system can do so without following a link, and
+    // nothing is lost where it cannot.
+    [[maybe_unused]] const int modeSet =
+        ::fchmodat(folder_->fd(), name.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
     int wake[2];
     if (::listen(listening.get(), SOMAXCONN) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
         ::unlinkat(folder_->fd(), name.c_str(), 0);
