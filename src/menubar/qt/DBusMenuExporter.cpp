@@ -237,7 +237,10 @@ bool DBusMenuExporter::handleEvent(int id, const QString& eventId) {
         if (eventId == QLatin1String("opened") && handlers_.shown) handlers_.shown(true);
         if (eventId == QLatin1String("closed") && handlers_.shown) handlers_.shown(false);
     } else if (eventId == QLatin1String("clicked") && handlers_.clicked) {
-        handlers_.clicked(id);
+        // After the host has its answer: what the item does may open a dialog, which runs
+        // until the person closes it, and the host must not wait that long.
+        QMetaObject::invokeMethod(
+            this, [this, id] { handlers_.clicked(id); }, Qt::QueuedConnection);
     }
     return true;
 }

@@ -473,7 +473,10 @@ class MenuBus : public TrayBus {
                                            if (changeWhenAsked) exporter->setMenu(build(true));
                                        },
                                        [this](bool open) { shown.push_back(open); },
-                                       [this](std::int32_t id) { clicked.push_back(id); }},
+                                       [this](std::int32_t id) {
+                                           clicked.push_back(id);
+                                           if (whileClicked) whileClicked();
+                                       }},
             platform.clock, QStringList{QStringLiteral("/themes")});
         exporter->setMenu(build(false));
         ASSERT_TRUE(item.registerObject(QStringLiteral("/MenuBar"), exporter.get(),
@@ -534,6 +537,8 @@ class MenuBus : public TrayBus {
     bool changeWhenAsked = false;
     std::vector<bool> shown;
     std::vector<std::int32_t> clicked;
+    // Runs while a click is handled, as an item's dialog would.
+    std::function<void()> whileClicked;
 };
 
 TEST_F(MenuBus, ServesTheLayoutAndItsProperties) {
@@ -748,6 +753,24 @@ TEST_F(MenuBus, HandsTheHostsEventsOn) {
     EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{});
     EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(1)), QList<int>{77});
     EXPECT_EQ(aboutToShow, 3);
+}
+
+// What an item does may open a dialog, which runs until the person closes it: the host has its
+// answer first.
+TEST_F(MenuBus, AClickIsAnsweredBeforeWhatItOpensIsClosed) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
+                                                          menuInterface, QStringLiteral("Event"));
+    message.setArguments(
+        {1000, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    const QDBusPendingCall answer = host.asyncCall(message, 5000);
+    bool answeredWhileOpen = false;
+    whileClicked = [&] {
+        // A dialog's own loop, open for up to two seconds.
+        answeredWhileOpen = QTest::qWaitFor([&] { return answer.isFinished(); }, 2000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicked.empty(); }, 5000));
+    EXPECT_TRUE(answeredWhileOpen);
+    EXPECT_FALSE(answer.isError()) << answer.error().message().toStdString();
 }
 
 TEST_F(MenuBus, PropertyChangesGoOutForTheItemsThatChangedOnly) {
