@@ -36,7 +36,12 @@ else
 fi
 
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libc6 qt6-qpa-plugins libqt6svg6; do
+# The NetworkManager module brings libsystemd, where the build has it.
+nm_needed=() nm_files=()
+if grep -q '^KEELBAR_WITH_NETWORKMANAGER:BOOL=ON$' "$build/CMakeCache.txt"; then
+    nm_needed=(libsystemd0) nm_files=(keelbar-networkmanager.so)
+fi
+for needed in libqt6widgets6 "${nm_needed[@]}" libc6 qt6-qpa-plugins libqt6svg6; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 ok "Depends: $depends"
@@ -50,10 +55,11 @@ fi
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
 for file in bin/keelbar "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" share/man/man1/keelbar.1.gz \
-    share/bash-completion/completions/keelbar share/doc/keelbar/copyright keelbar-menubar.so; do
+    share/bash-completion/completions/keelbar share/doc/keelbar/copyright keelbar-menubar.so \
+    "${nm_files[@]}"; do
     grep -q -- "$file\$" <<<"$contents" || fail "the package lacks $file"
 done
-ok "the package holds $(grep -vc '/$' <<<"$contents") files, the program, its module and the desktop's files among them"
+ok "the package holds $(grep -vc '/$' <<<"$contents") files, the program, its modules and the desktop's files among them"
 
 echo "$failures failed"
 [[ $failures == 0 ]]
