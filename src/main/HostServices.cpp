@@ -60,14 +60,18 @@ AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
 
 }  // namespace
 
-std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable) {
+std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable,
+                                               LocaleSetting setting) {
     return std::make_unique<GettextTranslator>(
-        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal());
+        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal(), setting);
 }
 
 HostServices::HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking> asking)
     : paths_(currentHostPaths()),
-      translator_(makeHostTranslator(paths_.executable)),
+      // The tray's main set the locale at its start; a command's first message sets it.
+      translator_(makeHostTranslator(paths_.executable, mode == Mode::commandLine
+                                                            ? LocaleSetting::setAtFirstText
+                                                            : LocaleSetting::setByProgram)),
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
                             std::getenv("KEELBAR_SCUTIL"), *translator_)),
@@ -85,6 +89,9 @@ HostServices::HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking>
     }
     switch (choice_.kind) {
         case BackendChoice::Kind::networkManager: {
+            // Its worker words texts on a thread of its own, where setting the locale at the
+            // first of them would race with other threads' use of it.
+            useUserLocale();
             // A command waits for NetworkManager's first answer so that its listing is right
             // at once; the tray shows "not answered yet" rather than wait on its main thread.
             const bool commandLine = mode == Mode::commandLine;

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -20,6 +19,7 @@
 #include "main/Usage.h"
 #include "main/linux/CurrentHostPaths.h"
 #include "main/linux/DisplayProbe.h"
+#include "main/linux/UserLocale.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
 #include "model/posix/TerminalSecretPrompt.h"
@@ -69,9 +69,10 @@ int runCommand(int argc, char** argv, const keelbar::Translator& translator) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The user's locale picks the language of the messages.
-    std::setlocale(LC_ALL, "");
-    const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable);
+    // The user's locale picks the language of the messages; a command sets it at its first
+    // message, so that a listing or the version reads no locale files.
+    const auto translator = keelbar::makeHostTranslator(keelbar::currentHostPaths().executable,
+                                                        keelbar::LocaleSetting::setAtFirstText);
     switch (keelbar::startupRequest(argc >= 2 ? argv[1] : nullptr)) {
         case keelbar::StartupRequest::command:
             return runCommand(argc, argv, *translator);
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         case keelbar::StartupRequest::menuBar:
             break;
     }
+    // Before the tray starts any thread.
+    keelbar::useUserLocale();
     // Decided before the toolkit is loaded, which would end the process without a display.
     const char* platform = keelbar::platformOption(argc, argv);
     const keelbar::DisplayPlan plan =

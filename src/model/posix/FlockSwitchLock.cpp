@@ -48,6 +48,7 @@ std::optional<std::string> FlockSwitchLock::lock(Seconds atMost) {
         const int error = errno;
         if (error == EINTR) continue;
         if (error != EWOULDBLOCK) {
+            translator_.prepareSystemTexts();
             return translator_.translate(
                 // TRANSLATORS: %1 is the lock file's path, %2 the system's reason.
                 "the switch lock %1 cannot be taken: %2", {file_.string(), std::strerror(error)});
@@ -87,6 +88,7 @@ std::optional<std::string> FlockSwitchLock::open() {
     struct stat status {};
     std::optional<std::string> problem;
     if (fd < 0 || ::fstat(fd, &status) != 0) {
+        translator_.prepareSystemTexts();
         problem = translator_.translate(
             // TRANSLATORS: %1 is the lock file's path, %2 the system's reason.
             "the switch lock %1 cannot be opened: %2",
@@ -111,6 +113,7 @@ std::optional<std::string> FlockSwitchLock::open() {
 std::optional<std::string> FlockSwitchLock::checkFolder(const fs::path& folder, int& folderFd) {
     const std::string path = folder.string();
     const auto unopened = [&](int error) {
+        translator_.prepareSystemTexts();
         return translator_.translate(
             // TRANSLATORS: %1 is a folder's path, %2 the system's reason.
             "the switch lock's folder %1 cannot be opened: %2", {path, std::strerror(error)});
@@ -119,6 +122,7 @@ std::optional<std::string> FlockSwitchLock::checkFolder(const fs::path& folder, 
     if (::lstat(folder.c_str(), &status) != 0) {
         if (errno != ENOENT) return unopened(errno);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            translator_.prepareSystemTexts();
             return translator_.translate(
                 // TRANSLATORS: %1 is a folder's path, %2 the system's reason.
                 "the switch lock's folder %1 cannot be made: %2", {path, std::strerror(errno)});

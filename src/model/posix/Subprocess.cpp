@@ -284,6 +284,7 @@ std::optional<std::string> failureOf(const std::string& path, Ending ending,
     if (!status) return translator.translate("%1 could not be waited for", {path});
     if (WIFSIGNALED(*status)) {
         const int signal = WTERMSIG(*status);
+        translator.prepareSystemTexts();
         return translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the signal's number, %3 its name.
             "%1 was killed by signal %2 (%3)", {path, std::to_string(signal), strsignal(signal)});
@@ -299,6 +300,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     const Clock::time_point deadline = Clock::now() + limits.deadline;
     int pipeEnds[2] = {-1, -1};
     if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        translator.prepareSystemTexts();
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
             "%1 could not be started: no pipe for its output: %2", {path, std::strerror(errno)});
@@ -332,6 +334,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     closeDescriptor(pipeEnds[1]);
     if (error != 0) {
         closeDescriptor(pipeEnds[0]);
+        translator.prepareSystemTexts();
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
             "%1 could not be started: %2", {path, std::strerror(error)});

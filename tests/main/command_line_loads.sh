@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Which libraries a run of the real keelbar executable loads: libsystemd comes only with the
-# NetworkManager module, which a run opens only when it chooses NetworkManager; a run that
-# chose it and cannot open the module ends with status 3 and says why.
+# What a run of the real keelbar executable loads: libsystemd comes only with the
+# NetworkManager module, which a run opens only when it chooses NetworkManager, and a run that
+# chose it and cannot open the module ends with status 3 and says why; the user's locale is
+# read only for a text in the user's language, so a listing maps no locale file.
 set -uo pipefail
 keelbar=$1
 standin=$2
@@ -22,14 +23,25 @@ cat /proc/\$PPID/maps >"$scratch/maps"
 exec "$standin" "\$@"
 SPY
 chmod +x "$spy"
-if ! KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$spy "$keelbar" --list >/dev/null; then
+# A language whose locale is installed, so that setting it would map its files.
+unset LANGUAGE LC_ALL LC_MESSAGES LC_CTYPE
+language=C.UTF-8
+locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && language=de_DE.UTF-8
+if ! LANG=$language KEELBAR_BACKEND=tool KEELBAR_SCUTIL=$spy "$keelbar" --list >/dev/null; then
     fail "--list on the tool did not succeed"
 elif ! grep -q "$(basename "$keelbar")\$" "$scratch/maps"; then
     fail "the tool did not see keelbar as its parent: $(head -n 1 "$scratch/maps")"
-elif grep -q libsystemd "$scratch/maps"; then
-    fail "--list on the tool has libsystemd mapped: $(grep -m 1 libsystemd "$scratch/maps")"
 else
-    echo "ok: --list on the tool runs it without libsystemd mapped"
+    while IFS='|' read -r what pattern; do
+        if grep -qE "$pattern" "$scratch/maps"; then
+            fail "--list on the tool has $what mapped: $(grep -m 1 -E "$pattern" "$scratch/maps")"
+        else
+            echo "ok: --list on the tool runs it without $what mapped"
+        fi
+    done <<'CASES'
+libsystemd|libsystemd
+a locale file|/usr/lib/locale/
+CASES
 fi
 
 # The dynamic loader's own account of the objects it maps, for runs that start no tool; $1 is
