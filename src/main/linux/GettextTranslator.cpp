@@ -28,7 +28,7 @@ std::string GettextTranslator::lookup(const char* english) const {
 }
 
 void GettextTranslator::useLocale() const {
-    if (setting_ == LocaleSetting::setAtFirstText) useUserLocale();
+    if (setting_ == LocaleSetting::setAtFirstText) useUserLanguage();
 }
 
 }  // namespace keelbar

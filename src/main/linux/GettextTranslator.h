@@ -17,7 +17,8 @@ class GettextTranslator : public Translator {
     // `localeFolder` holds <language>/LC_MESSAGES/keelbar.mo. The language is the one the
     // process's locale names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): with `setByProgram` the
     // program must have called setlocale(LC_ALL, "") before the first text, else it stays
-    // English; with `setAtFirstText` the first text, or the first system text, sets it.
+    // English; with `setAtFirstText` the first text, or the first system text, sets the
+    // user's language (useUserLanguage).
     explicit GettextTranslator(const std::filesystem::path& localeFolder,
                                LocaleSetting setting = LocaleSetting::setByProgram);
 
