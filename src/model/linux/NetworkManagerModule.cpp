@@ -5,8 +5,9 @@
 
 #include "model/linux/NetworkManagerBackend.h"
 
-extern "C" keelbar::VPNBackend* keelbar_networkmanager_backend(
-    keelbar::NetworkManagerModuleArguments& arguments) {
+// The module's one exported symbol: everything else in it is hidden.
+extern "C" __attribute__((visibility("default"))) keelbar::VPNBackend*
+keelbar_networkmanager_backend(keelbar::NetworkManagerModuleArguments& arguments) {
     auto options = keelbar::NetworkManagerBackend::defaults(arguments.firstReadWait,
                                                             std::move(arguments.connectTimes));
     options.synchronous = arguments.synchronous;
