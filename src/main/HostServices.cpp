@@ -89,12 +89,13 @@ HostServices::HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking>
     }
     switch (choice_.kind) {
         case BackendChoice::Kind::networkManager: {
-            // Its worker words texts on a thread of its own, where setting the locale at the
-            // first of them would race with other threads' use of it.
-            useUserLocale();
             // A command waits for NetworkManager's first answer so that its listing is right
             // at once; the tray shows "not answered yet" rather than wait on its main thread.
             const bool commandLine = mode == Mode::commandLine;
+            // The worker words texts on a thread of its own, where setting the locale at the
+            // first of them would race with other threads' use of it; the tray's main set it
+            // before any thread started.
+            if (commandLine) useUserLocale();
             NetworkManagerModuleArguments arguments{commandLine ? Seconds(2.5) : Seconds(0),
                                                     commandLine,
                                                     paths_.connectTimes(),
