@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "install/linux/MoverLinuxSystem.h"
+#include "main/NetworkManagerModuleLoader.h"
 #include "main/ProgramIdentity.h"
 #include "main/linux/CurrentHostPaths.h"
 #include "main/linux/GettextTranslator.h"
@@ -13,9 +17,6 @@
 #include "model/ToolBackend.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/ToolConnectionStarter.h"
-#if KEELBAR_WITH_NETWORKMANAGER
-#include "model/linux/NetworkManagerBackend.h"
-#endif
 
 namespace keelbar {
 
@@ -41,6 +42,11 @@ std::string standinPath(const std::filesystem::path& executable) {
     return (executable.parent_path() / KEELBAR_STANDIN_FROM_BINDIR).lexically_normal().string();
 }
 
+// The NetworkManager module is built and installed beside the executable.
+std::string networkManagerModulePath(const std::filesystem::path& executable) {
+    return (executable.parent_path() / KEELBAR_NM_MODULE_FROM_BINDIR).lexically_normal().string();
+}
+
 // How the login item starts this program: by name where it is installed, else by the path it
 // was started by; a run from the build tree is a development build.
 AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
@@ -53,15 +59,18 @@ AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
 
 }  // namespace
 
-std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable) {
+std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable,
+                                               LocaleSetting setting) {
     return std::make_unique<GettextTranslator>(
-        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal());
+        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal(), setting);
 }
 
-HostServices::HostServices(Mode mode, DebugLog& log,
-                           [[maybe_unused]] std::optional<SecretAsking> asking)
+HostServices::HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking> asking)
     : paths_(currentHostPaths()),
-      translator_(makeHostTranslator(paths_.executable)),
+      // The tray's main set the locale at its start; a command's first message sets it.
+      translator_(makeHostTranslator(paths_.executable, mode == Mode::commandLine
+                                                            ? LocaleSetting::setAtFirstText
+                                                            : LocaleSetting::setByProgram)),
       choice_(chooseBackend(KEELBAR_SCUTIL, KEELBAR_DEFAULT_BACKEND,
                             KEELBAR_WITH_NETWORKMANAGER != 0, std::getenv("KEELBAR_BACKEND"),
                             std::getenv("KEELBAR_SCUTIL"), *translator_)),
@@ -80,21 +89,33 @@ HostServices::HostServices(Mode mode, DebugLog& log,
     }
     switch (choice_.kind) {
         case BackendChoice::Kind::networkManager: {
-#if KEELBAR_WITH_NETWORKMANAGER
             // A command waits for NetworkManager's first answer so that its listing is right
             // at once; the tray shows "not answered yet" rather than wait on its main thread.
             const bool commandLine = mode == Mode::commandLine;
-            auto options = NetworkManagerBackend::defaults(commandLine ? Seconds(2.5) : Seconds(0),
-                                                           paths_.connectTimes());
-            options.synchronous = commandLine;
+            // The worker words texts on a thread of its own, where setting the locale at the
+            // first of them would race with other threads' use of it; the tray's main set it
+            // before any thread started.
+            if (commandLine) useUserLocale();
+            NetworkManagerModuleArguments arguments{commandLine ? Seconds(2.5) : Seconds(0),
+                                                    commandLine,
+                                                    paths_.connectTimes(),
+                                                    nullptr,
+                                                    {},
+                                                    {},
+                                                    *translator_,
+                                                    log};
             if (asking) {
-                options.prompt = &asking->prompt;
-                options.post = std::move(asking->post);
-                options.agentIdentifier = std::string(ProgramIdentity::applicationId());
+                arguments.prompt = &asking->prompt;
+                arguments.post = std::move(asking->post);
+                arguments.agentIdentifier = std::string(ProgramIdentity::applicationId());
             }
-            backend_ =
-                std::make_unique<NetworkManagerBackend>(std::move(options), *translator_, log);
-#endif
+            auto loaded = loadNetworkManagerBackend(networkManagerModulePath(paths_.executable),
+                                                    arguments, *translator_);
+            if (auto* problem = std::get_if<std::string>(&loaded)) {
+                backend_ = std::make_unique<MisconfiguredBackend>(std::move(*problem));
+            } else {
+                backend_ = std::move(std::get<std::unique_ptr<VPNBackend>>(loaded));
+            }
             break;
         }
         case BackendChoice::Kind::demo:

@@ -13,6 +13,7 @@
 #include "install/MoverSystem.h"
 #include "main/BackendChoice.h"
 #include "main/HostPaths.h"
+#include "main/linux/UserLocale.h"
 #include "menubar/core/DesktopServices.h"
 #include "menubar/core/HostTexts.h"
 #include "model/DebugLog.h"
@@ -26,8 +27,10 @@
 namespace keelbar {
 
 // The program's texts in the user's language, from the catalogues installed beside the
-// executable (share/locale in the build tree as when installed).
-std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable);
+// executable (share/locale in the build tree as when installed); `setting` says who sets the
+// user's locale.
+std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable,
+                                               LocaleSetting setting = LocaleSetting::setByProgram);
 
 class HostServices {
   public:

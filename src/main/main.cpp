@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -27,6 +26,7 @@
 #include "main/linux/CurrentHostPaths.h"
 #include "main/linux/DisplayProbe.h"
 #include "main/linux/PlatformPluginCheck.h"
+#include "main/linux/UserLocale.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
 #include "model/posix/TerminalSecretPrompt.h"
@@ -95,10 +95,11 @@ int runOnX11(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The user's locale picks the language of the messages.
-    std::setlocale(LC_ALL, "");
+    // The user's locale picks the language of the messages; a command sets it at its first
+    // message, so that a listing or the version reads no locale files.
     const keelbar::HostPaths paths = keelbar::currentHostPaths();
-    const auto translator = keelbar::makeHostTranslator(paths.executable);
+    const auto translator =
+        keelbar::makeHostTranslator(paths.executable, keelbar::LocaleSetting::setAtFirstText);
     const keelbar::Startup start =
         keelbar::startup(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (start.request) {
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
         case keelbar::StartupRequest::menuBar:
             break;
     }
+    // Before the tray starts any thread.
+    keelbar::useUserLocale();
     // Decided before the toolkit is loaded, which would end the process without a display.
     const char* platform = keelbar::platformOption(argc, argv);
     const keelbar::DisplayPlan plan =
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
     const bool waylandPlugin =
         plan.wayland &&
         keelbar::platformPluginInstalled(
-            plan.waylandPlatforms, keelbar::currentHostPaths().executable.parent_path().string());
+            plan.waylandPlatforms, paths.executable.parent_path().string());
     switch (keelbar::displayStart(plan, keelbar::answeringServers(plan), waylandPlugin)) {
         case keelbar::DisplayStart::noDisplay:
             std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
             return keelbar::CLI::failed;
         case keelbar::DisplayStart::x11Instead:
             std::cerr << keelbar::Usage::x11InsteadText(*translator);
+            sayWherePrivateFilesAreKept(paths, *translator);
             return runOnX11(argc, argv);
         case keelbar::DisplayStart::asPlanned:
             break;

@@ -27,6 +27,11 @@ class Translator {
     static std::string fill(std::string_view pattern,
                             std::initializer_list<std::string_view> values);
 
+    // Called before the C library's own words (strerror, strsignal) go into a translated
+    // text, so that they come in the same language: a translator that sets the user's locale
+    // only at its first text sets it here. Leaves errno as it was.
+    virtual void prepareSystemTexts() const {}
+
   protected:
     // The catalogue's text for `english`, or `english` itself when it has none.
     virtual std::string lookup(const char* english) const = 0;

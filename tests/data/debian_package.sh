@@ -83,9 +83,18 @@ for file in usr/bin/keelbar usr/share/doc/keelbar/copyright usr/share/doc/keelba
 done
 module=$(find "$unpacked/usr/lib" -name keelbar-menubar.so)
 [[ -n $module ]] || fail "the package lacks the menu-bar module"
+# The NetworkManager back end is a module of its own, and only it links libsystemd, so that
+# command-line runs of other back ends never load it.
+nm_module=$(find "$unpacked/usr/lib" -name keelbar-networkmanager.so)
+[[ -n $nm_module ]] || fail "the package lacks the NetworkManager module"
+if objdump -p "$unpacked/usr/bin/keelbar" | grep -q 'NEEDED *libsystemd'; then
+    fail "/usr/bin/keelbar links libsystemd itself"
+fi
+[[ -z $nm_module ]] || objdump -p "$nm_module" | grep -q 'NEEDED *libsystemd' ||
+    fail "the NetworkManager module does not link libsystemd"
 extra=$(find "$unpacked" \( -name scutil-standin -o -name LICENSE \) -printf '/%P ')
 [[ -z $extra ]] || fail "the package holds what it should not: $extra"
-ok "the package holds the program, its module ${module#"$unpacked"} and the documentation, no stand-in"
+ok "the package holds the program, its modules ${module#"$unpacked"} and ${nm_module#"$unpacked"} and the documentation, no stand-in"
 
 desktop=$(find "$unpacked/usr/share/applications" -name '*.desktop')
 metainfo=$(find "$unpacked/usr/share/metainfo" -name '*.metainfo.xml')

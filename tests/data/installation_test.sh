@@ -7,10 +7,10 @@
 # Skipped (77) only when a validator is not installed.
 #
 # Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO INSTALLS_LICENCE KEELBAR
-#        STANDIN ICON_PROBE
+#        STANDIN ICON_PROBE WITH_NETWORKMANAGER
 set -uo pipefail
 build=$1 prefix=$2 app_id=$3 version=$4 installs_demo=$5 installs_licence=$6 keelbar=$7 standin=$8
-icon_probe=$9
+icon_probe=$9 with_networkmanager=${10}
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in desktop-file-validate appstreamcli man rsvg-convert zsh fish; do
@@ -60,6 +60,23 @@ else
     fail "the menu-bar module is missing, lacks its entry or misses libraries: ${module:-none}"
 fi
 covers "$module"
+# libsystemd comes with the NetworkManager module, which only a run that chooses it opens.
+if ldd "$program" | grep -q libsystemd; then
+    fail "the installed keelbar links libsystemd itself"
+fi
+nm_module=$(find "$root" -name keelbar-networkmanager.so)
+if [[ $with_networkmanager == ON ]]; then
+    if [[ -n $nm_module ]] &&
+        [[ $(nm -D --defined-only "$nm_module" | awk '$2 == "T" {print $3}') == keelbar_networkmanager_backend ]] &&
+        ! ldd "$nm_module" | grep -q 'not found'; then
+        ok "the NetworkManager module exports its entry alone and finds its libraries: ${nm_module#"$stage"}"
+    else
+        fail "the NetworkManager module is missing, exports more than its entry or misses libraries: ${nm_module:-none}"
+    fi
+    covers "$nm_module"
+elif [[ -n $nm_module ]]; then
+    fail "a build without NetworkManager installed its module: $nm_module"
+fi
 installed_standin=$(find "$root" -name scutil-standin)
 if [[ $installs_demo == ON ]]; then
     if [[ -n $installed_standin ]] &&

@@ -49,6 +49,7 @@ std::optional<std::string> FlockSwitchLock::lock(Seconds atMost) {
         const int error = errno;
         if (error == EINTR) continue;
         if (error != EWOULDBLOCK) {
+            translator_.prepareSystemTexts();
             return translator_.translate(
                 // TRANSLATORS: %1 is the lock file's path, %2 the system's reason.
                 "the switch lock %1 cannot be taken: %2", {file_.string(), std::strerror(error)});
@@ -88,6 +89,7 @@ std::optional<std::string> FlockSwitchLock::open() {
     struct stat status {};
     std::optional<std::string> problem;
     if (fd < 0 || ::fstat(fd, &status) != 0) {
+        translator_.prepareSystemTexts();
         problem = translator_.translate(
             // TRANSLATORS: %1 is the lock file's path, %2 the system's reason.
             "the switch lock %1 cannot be opened: %2",
@@ -112,6 +114,8 @@ std::optional<std::string> FlockSwitchLock::open() {
 std::optional<std::string> FlockSwitchLock::checkFolder(const PrivateFolder& folder,
                                                         const fs::path& path) const {
     const std::string name = path.string();
+    // The system's reasons below are in the user's language too.
+    if (folder.failure() != PrivateFolder::Failure::none) translator_.prepareSystemTexts();
     switch (folder.failure()) {
         case PrivateFolder::Failure::none:
             return std::nullopt;

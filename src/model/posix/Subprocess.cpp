@@ -373,6 +373,7 @@ std::optional<std::string> failureOf(const std::string& path, Ending ending,
     if (!status) return translator.translate("%1 could not be waited for", {path});
     if (WIFSIGNALED(*status)) {
         const int signal = WTERMSIG(*status);
+        translator.prepareSystemTexts();
         return translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the signal's number, %3 its name.
             "%1 was killed by signal %2 (%3)", {path, std::to_string(signal), strsignal(signal)});
@@ -392,6 +393,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
         const int error = errno;
         for (int& fd : pipeEnds) closeDescriptor(fd);
         for (int& fd : errorEnds) closeDescriptor(fd);
+        translator.prepareSystemTexts();
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
             "%1 could not be started: no pipe for its output: %2", {path, std::strerror(error)});
@@ -435,6 +437,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     if (error != 0) {
         closeDescriptor(pipeEnds[0]);
         closeDescriptor(errorEnds[0]);
+        translator.prepareSystemTexts();
         result.failure = translator.translate(
             // TRANSLATORS: %1 is the tool's path, %2 the system's reason.
             "%1 could not be started: %2", {path, std::strerror(error)});

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "main/CLI.h"
@@ -148,6 +150,19 @@ TEST_F(German, UmlautsComeOutInUTF8WhateverTheCharacterSet) {
     EXPECT_EQ(german.translate("About Keelbar"),
               "\xC3\x9C"
               "ber Keelbar");
+}
+
+// A command starts in the C locale; its translator puts the user's locale into effect before
+// the first text it words, also before a system text that goes into one, keeping errno.
+// (Setting the locale happens once per process: this is the only test that asks for it.)
+TEST_F(German, ACommandsTranslatorSetsTheLocaleBeforeItsFirstSystemText) {
+    std::setlocale(LC_ALL, "C");
+    const GettextTranslator command{KEELBAR_TEST_LOCALE_FOLDER, LocaleSetting::setAtFirstText};
+    errno = ENOENT;
+    command.prepareSystemTexts();
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(command.translate("%1 could not be started: %2", {"/x", std::strerror(ENOENT)}),
+              "/x konnte nicht gestartet werden: Datei oder Verzeichnis nicht gefunden");
 }
 
 TEST_F(German, ATextTheCatalogueLacksStaysEnglish) {
