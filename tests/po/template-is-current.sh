@@ -16,7 +16,7 @@ done
 
 fresh=$build_dir/po/keelbar.pot
 mkdir -p "$build_dir/po"
-cmake -DXGETTEXT="$(command -v xgettext)" -DSOURCES="$source_dir/src" -DOUTPUT="$fresh" \
+cmake -DXGETTEXT="$(command -v xgettext)" -DSOURCES="$source_dir/src" -DDATA="$source_dir/data" -DOUTPUT="$fresh" \
     -DVERSION=0 -P "$source_dir/po/Template.cmake" || exit 1
 committed=$source_dir/po/keelbar.pot
 failures=0
