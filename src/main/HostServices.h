@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "install/MoverSystem.h"
 #include "main/BackendChoice.h"
@@ -28,6 +29,10 @@ namespace keelbar {
 // The program's texts in the user's language, from the catalogues installed beside the
 // executable (share/locale in the build tree as when installed).
 std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable);
+
+// The language those texts come out in, as gettext chooses it from the locale variables among
+// the installed catalogues; none where they stay English.
+std::optional<std::string> hostMessageLanguage(const std::filesystem::path& executable);
 
 class HostServices {
   public:
