@@ -6,9 +6,11 @@
 # licence and changelog, and the programs themselves. A file that no check covers fails.
 # Skipped (77) only when a validator is not installed.
 #
-# Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO KEELBAR STANDIN ICON_PROBE
+# Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO KEELBAR STANDIN ICON_PROBE LANGUAGES
+# LANGUAGES are the translations' languages, separated by blanks.
 set -uo pipefail
 build=$1 prefix=$2 app_id=$3 version=$4 installs_demo=$5 keelbar=$6 standin=$7 icon_probe=$8
+read -r -a languages <<<"$9"
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in desktop-file-validate appstreamcli man rsvg-convert zsh fish dpkg-parsechangelog; do
@@ -95,6 +97,15 @@ else
     fi
 fi
 covers "$desktop"
+for language in "${languages[@]}"; do
+    english=$(sed -n 's/^Comment=//p' "$desktop")
+    translated=$(sed -n "s/^Comment\[$language\]=//p" "$desktop")
+    if grep -q "^Name\[$language\]=." "$desktop" && [[ -n $translated && $translated != "$english" ]]; then
+        ok "the launcher entry has its name and comment in $language: $translated"
+    else
+        fail "the launcher entry lacks Name[$language] or a translated Comment[$language]"
+    fi
+done
 
 # --- the metainfo
 metainfo=$share/metainfo/$app_id.metainfo.xml
@@ -112,6 +123,16 @@ else
     fail "appstreamcli rejects the metainfo"
 fi
 covers "$metainfo"
+for language in "${languages[@]}"; do
+    lang="xml:lang=\"$language\""
+    paragraphs=$(grep -c "<p $lang>" "$metainfo")
+    if grep -q "<name $lang>" "$metainfo" && grep -q "<summary $lang>" "$metainfo" &&
+        [[ $paragraphs -eq $(grep -c '<p>' "$metainfo") ]]; then
+        ok "the metainfo has its name, summary and each of its $paragraphs paragraphs in $language"
+    else
+        fail "the metainfo lacks the name, the summary or a paragraph in $language"
+    fi
+done
 
 # --- the icons
 icons=$share/icons/hicolor/scalable/apps
@@ -227,17 +248,22 @@ fi
 covers "$zsh_completion"
 
 # --- the translations, where gettext looks for them beside the installed program
-catalogue=$share/locale/de/LC_MESSAGES/keelbar.mo
-if ! grep -qF 'msgstr "Keelbar beenden"' <<<"$(msgunfmt "$catalogue" 2>/dev/null)"; then
-    fail "no German catalogue at ${catalogue#"$stage"}"
-elif ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
-    ok "the German catalogue is installed (de_DE.UTF-8 is not generated here to try it)"
-elif grep -q '^Aufruf: keelbar' <<<"$(LANG=de_DE.UTF-8 "$program" --help)"; then
-    ok "the installed keelbar finds its German catalogue under LANG=de_DE.UTF-8"
-else
-    fail "the installed keelbar does not speak German under LANG=de_DE.UTF-8"
-fi
-covers "$catalogue"
+english_usage=$(LANGUAGE= LC_ALL=C.UTF-8 "$program" --help | head -1)
+for language in "${languages[@]}"; do
+    catalogue=$share/locale/$language/LC_MESSAGES/keelbar.mo
+    locale=${language}_${language^^}.UTF-8
+    usage=$(LANGUAGE=$language LC_ALL=$locale "$program" --help 2>/dev/null | head -1)
+    if ! grep -qx 'msgid "Quit Keelbar"' <<<"$(msgunfmt "$catalogue" 2>/dev/null)"; then
+        fail "no $language catalogue at ${catalogue#"$stage"}"
+    elif ! locale -a 2>/dev/null | grep -qiE "^${locale%.UTF-8}\.utf-?8$"; then
+        ok "the $language catalogue is installed ($locale is not generated here to try it)"
+    elif [[ -n $usage && $usage != "$english_usage" ]]; then
+        ok "the installed keelbar finds its $language catalogue under $locale: $usage"
+    else
+        fail "the installed keelbar does not speak $language under $locale"
+    fi
+    covers "$catalogue"
+done
 
 # --- the licence and the changelog
 copyright=$share/doc/keelbar/copyright
