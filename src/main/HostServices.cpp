@@ -1,10 +1,12 @@
 #include "main/HostServices.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <variant>
+#include <string_view>
 
 #include "install/linux/MoverLinuxSystem.h"
 #include "main/NetworkManagerModuleLoader.h"
@@ -14,6 +16,7 @@
 #include "menubar/linux/AutostartProgram.h"
 #include "menubar/linux/ProgramLocator.h"
 #include "menubar/linux/XdgAutostartLoginItem.h"
+#include "model/MessageLanguage.h"
 #include "model/ToolBackend.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/ToolConnectionStarter.h"
@@ -36,6 +39,11 @@ class MisconfiguredBackend : public VPNBackend {
   private:
     std::string problem_;
 };
+
+// The catalogues are installed beside the executable, share/locale in the build tree too.
+std::filesystem::path localeFolder(const std::filesystem::path& executable) {
+    return (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal();
+}
 
 // The demo stand-in is built and installed beside the executable.
 std::string standinPath(const std::filesystem::path& executable) {
@@ -61,8 +69,27 @@ AutostartProgram autostartProgramFor(const std::filesystem::path& executable) {
 
 std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable,
                                                LocaleSetting setting) {
-    return std::make_unique<GettextTranslator>(
-        (executable.parent_path() / KEELBAR_LOCALE_FROM_BINDIR).lexically_normal(), setting);
+    return std::make_unique<GettextTranslator>(localeFolder(executable), setting);
+}
+
+std::optional<std::string> hostMessageLanguage(const std::filesystem::path& executable) {
+    // glibc's gettext reads the locale in effect, which is C where the variables name a locale
+    // that is not installed: the texts are English then, whatever LANGUAGE asks for.
+    const char* inEffect = std::setlocale(LC_MESSAGES, nullptr);
+    if (inEffect == nullptr || std::string_view(inEffect) == "C") return std::nullopt;
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string_view(value == nullptr ? "" : value);
+    };
+    const std::filesystem::path folder = localeFolder(executable);
+    const std::string catalogue = std::string(GettextTranslator::domain) + ".mo";
+    return messageLanguage(
+        {variable("LANGUAGE"), variable("LC_ALL"), variable("LC_MESSAGES"), variable("LANG")},
+        [&folder, &catalogue](std::string_view language) {
+            std::error_code ignored;
+            return std::filesystem::is_regular_file(folder / language / "LC_MESSAGES" / catalogue,
+                                                    ignored);
+        });
 }
 
 HostServices::HostServices(Mode mode, DebugLog& log, std::optional<SecretAsking> asking)

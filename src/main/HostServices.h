@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "install/MoverSystem.h"
 #include "main/BackendChoice.h"
@@ -31,6 +32,10 @@ namespace keelbar {
 // user's locale.
 std::unique_ptr<Translator> makeHostTranslator(const std::filesystem::path& executable,
                                                LocaleSetting setting = LocaleSetting::setByProgram);
+
+// The language those texts come out in, as gettext chooses it from the locale variables among
+// the installed catalogues; none where they stay English.
+std::optional<std::string> hostMessageLanguage(const std::filesystem::path& executable);
 
 class HostServices {
   public:

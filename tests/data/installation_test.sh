@@ -7,10 +7,12 @@
 # Skipped (77) only when a validator is not installed.
 #
 # Usage: installation_test.sh BUILD_DIR PREFIX APP_ID VERSION INSTALLS_DEMO INSTALLS_LICENCE KEELBAR
-#        STANDIN ICON_PROBE WITH_NETWORKMANAGER
+#        STANDIN ICON_PROBE WITH_NETWORKMANAGER LANGUAGES
+# LANGUAGES are the translations' languages, separated by blanks.
 set -uo pipefail
 build=$1 prefix=$2 app_id=$3 version=$4 installs_demo=$5 installs_licence=$6 keelbar=$7 standin=$8
 icon_probe=$9 with_networkmanager=${10}
+read -r -a languages <<<"${11}"
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in desktop-file-validate appstreamcli man rsvg-convert zsh fish; do
@@ -114,6 +116,15 @@ else
     fi
 fi
 covers "$desktop"
+for language in "${languages[@]}"; do
+    english=$(sed -n 's/^Comment=//p' "$desktop")
+    translated=$(sed -n "s/^Comment\[$language\]=//p" "$desktop")
+    if grep -q "^Name\[$language\]=." "$desktop" && [[ -n $translated && $translated != "$english" ]]; then
+        ok "the launcher entry has its name and comment in $language: $translated"
+    else
+        fail "the launcher entry lacks Name[$language] or a translated Comment[$language]"
+    fi
+done
 
 # --- the metainfo
 metainfo=$share/metainfo/$app_id.metainfo.xml
@@ -134,6 +145,16 @@ else
     fail "appstreamcli rejects the metainfo"
 fi
 covers "$metainfo"
+for language in "${languages[@]}"; do
+    lang="xml:lang=\"$language\""
+    paragraphs=$(grep -c "<p $lang>" "$metainfo")
+    if grep -q "<name $lang>" "$metainfo" && grep -q "<summary $lang>" "$metainfo" &&
+        [[ $paragraphs -eq $(grep -c '<p>' "$metainfo") ]]; then
+        ok "the metainfo has its name, summary and each of its $paragraphs paragraphs in $language"
+    else
+        fail "the metainfo lacks the name, the summary or a paragraph in $language"
+    fi
+done
 
 # --- the icons
 icons=$share/icons/hicolor/scalable/apps
@@ -249,17 +270,22 @@ fi
 covers "$zsh_completion"
 
 # --- the translations, where gettext looks for them beside the installed program
-catalogue=$share/locale/de/LC_MESSAGES/keelbar.mo
-if ! grep -qF 'msgstr "Keelbar beenden"' <<<"$(msgunfmt "$catalogue" 2>/dev/null)"; then
-    fail "no German catalogue at ${catalogue#"$stage"}"
-elif ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
-    ok "the German catalogue is installed (de_DE.UTF-8 is not generated here to try it)"
-elif grep -q '^Aufruf: keelbar' <<<"$(LANG=de_DE.UTF-8 "$program" --help)"; then
-    ok "the installed keelbar finds its German catalogue under LANG=de_DE.UTF-8"
-else
-    fail "the installed keelbar does not speak German under LANG=de_DE.UTF-8"
-fi
-covers "$catalogue"
+english_usage=$(LANGUAGE= LC_ALL=C.UTF-8 "$program" --help | head -1)
+for language in "${languages[@]}"; do
+    catalogue=$share/locale/$language/LC_MESSAGES/keelbar.mo
+    locale=${language}_${language^^}.UTF-8
+    usage=$(LANGUAGE=$language LC_ALL=$locale "$program" --help 2>/dev/null | head -1)
+    if ! grep -qx 'msgid "Quit Keelbar"' <<<"$(msgunfmt "$catalogue" 2>/dev/null)"; then
+        fail "no $language catalogue at ${catalogue#"$stage"}"
+    elif ! locale -a 2>/dev/null | grep -qiE "^${locale%.UTF-8}\.utf-?8$"; then
+        ok "the $language catalogue is installed ($locale is not generated here to try it)"
+    elif [[ -n $usage && $usage != "$english_usage" ]]; then
+        ok "the installed keelbar finds its $language catalogue under $locale: $usage"
+    else
+        fail "the installed keelbar does not speak $language under $locale"
+    fi
+    covers "$catalogue"
+done
 
 # --- the licence
 licence=$share/doc/keelbar/LICENSE

@@ -89,26 +89,26 @@ std::optional<std::string> XdgAutostartLoginItem::inTheWay() const {
             return std::nullopt;
         case S_IFDIR:
             return translator_.translate(
-                // TRANSLATORS: %1 is the autostart entry's path.
+                // TRANSLATORS: %1 is the path of the login item's file.
                 "The login item could not be written to \u201C%1\u201D: a folder is in its "
                 "place. Remove it to turn the login item on.",
                 {path});
         case S_IFIFO:
             return translator_.translate(
-                // TRANSLATORS: %1 is the autostart entry's path.
+                // TRANSLATORS: %1 is the path of the login item's file.
                 "The login item could not be written to \u201C%1\u201D: a named pipe is in its "
                 "place. Remove it to turn the login item on.",
                 {path});
         case S_IFCHR:
         case S_IFBLK:
             return translator_.translate(
-                // TRANSLATORS: %1 is the autostart entry's path.
+                // TRANSLATORS: %1 is the path of the login item's file.
                 "The login item could not be written to \u201C%1\u201D: a device is in its "
                 "place. Remove it to turn the login item on.",
                 {path});
         default:
             return translator_.translate(
-                // TRANSLATORS: %1 is the autostart entry's path.
+                // TRANSLATORS: %1 is the path of the login item's file.
                 "The login item could not be written to \u201C%1\u201D: a special file is in "
                 "its place. Remove it to turn the login item on.",
                 {path});
@@ -117,7 +117,7 @@ std::optional<std::string> XdgAutostartLoginItem::inTheWay() const {
 
 std::optional<std::string> XdgAutostartLoginItem::registerApp() {
     if (entryFile_.empty()) {
-        return translator_.translate("There is no folder for autostart entries: HOME is not set.");
+        return translator_.translate("There is no folder for login items: HOME is not set.");
     }
     if (program_.program.empty())
         return translator_.translate("The path of the running program is unknown.");
@@ -125,14 +125,14 @@ std::optional<std::string> XdgAutostartLoginItem::registerApp() {
     if (const int error = makeFolders(entryFile_.parent_path()); error != 0) {
         return translator_.translate(
             // TRANSLATORS: %1 is the folder, %2 the system's reason.
-            "The autostart folder could not be created at \u201C%1\u201D: %2.",
+            "The folder for login items could not be created at \u201C%1\u201D: %2.",
             {entryFile_.parent_path().string(), std::strerror(error)});
     }
     if (const int error =
             replaceAtomically(entryFile_, DesktopEntry::autostartEntry(program_, iconName_));
         error != 0) {
         return translator_.translate(
-            // TRANSLATORS: %1 is the autostart entry's path, %2 the system's reason.
+            // TRANSLATORS: %1 is the path of the login item's file, %2 the system's reason.
             "The login item could not be written to \u201C%1\u201D: %2.",
             {entryFile_.string(), std::strerror(error)});
     }
@@ -145,7 +145,7 @@ std::optional<std::string> XdgAutostartLoginItem::unregisterApp() {
         const int error = errno;
         if (error != ENOENT) {
             return translator_.translate(
-                // TRANSLATORS: %1 is the autostart entry's path, %2 the system's reason.
+                // TRANSLATORS: %1 is the path of the login item's file, %2 the system's reason.
                 "The login item could not be removed from \u201C%1\u201D: %2.",
                 {entryFile_.string(), std::strerror(error)});
         }

@@ -27,6 +27,7 @@
 #include "menubar/qt/QtProgramLauncher.h"
 #include "menubar/qt/QtSecretPrompt.h"
 #include "menubar/qt/QtSettings.h"
+#include "menubar/qt/QtTranslation.h"
 #include "menubar/qt/TerminationSignals.h"
 #include "model/posix/ThreadedReader.h"
 #include "model/posix/ThreadedSwitchLock.h"
@@ -80,6 +81,9 @@ int runMenuBarApplication(int argc, char** argv, int& endedBy) {
     const HostPaths paths = currentHostPaths();
     makePrivateFolderParent(paths);
     const std::unique_ptr<Translator> startTexts = makeHostTranslator(paths.executable);
+    // Qt's own texts follow the language of the program's.
+    const std::unique_ptr<QTranslator> qtTexts =
+        installQtTranslation(hostMessageLanguage(paths.executable).value_or(""));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const std::unique_ptr<InstanceChannel> instance =
         instanceChannel(bus, paths, loop, *startTexts);

@@ -63,7 +63,7 @@ TEST_F(German, TheTrayMenuSpeaksGerman) {
         (std::vector<std::string>{
             "Demo-Konfigurationen, keine echten VPNs", "Keine VPN-Konfigurationen gefunden",
             "Namen in der Menüleiste zeigen", "Benachrichtigen, wenn ein VPN abbricht",
-            "Bei der Anmeldung öffnen", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+            "Automatisch starten", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
     const std::vector services{makeService(platform, "Büro", {VPNStatus::connected}),
                                makeService(platform, "Zuhause", {VPNStatus::disconnected, true})};
     EXPECT_EQ(services[0]->statusText(german), "Verbunden");
@@ -77,11 +77,10 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
     const std::vector services{
         makeService(platform, "Büro", {VPNStatus::connected, false, "10.8.0.2"})};
     const auto entries = menuLayout(services, true, false, german, {}, DesktopHost::linuxDesktop);
-    EXPECT_EQ(
-        titles(entries),
-        (std::vector<std::string>{
-            "Namen in der Kontrollleiste zeigen", "Benachrichtigen, wenn ein VPN abbricht",
-            "Bei der Anmeldung öffnen", "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
+    EXPECT_EQ(titles(entries), (std::vector<std::string>{
+                                   "Namen in der Kontrollleiste zeigen",
+                                   "Benachrichtigen, wenn ein VPN abbricht", "Automatisch starten",
+                                   "VPN-Einstellungen …", "Über Keelbar", "Keelbar beenden"}));
     NativeMenuIDs ids;
     std::vector<std::string> labels;
     const NativeMenu menu = nativeMenu(entries, ids, german);
@@ -109,8 +108,8 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
               "Erweiterung AppIndicator: Installieren Sie gnome-shell-extension-appindicator, "
               "melden Sie sich ab und wieder an und schalten Sie sie dann unter „Erweiterungen“ "
               "ein.\n\nBis dahin starten Sie Keelbar erneut, um Ihre VPNs zu sehen und sie ein- "
-              "oder auszuschalten, dann öffnet sich sein Menü.\n\nEs öffnet sich bei der "
-              "Anmeldung. Das können Sie in seinem Menü abschalten.");
+              "oder auszuschalten, dann öffnet sich sein Menü.\n\nEs startet automatisch bei "
+              "der Anmeldung. Das können Sie in seinem Menü abschalten.");
     EXPECT_EQ(notice.alert.buttons, (std::vector<std::string>{"VPNs zeigen", "OK"}));
 }
 

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "[Desktop Entry]\nType=Application\nExec=/old\nHidden=true\n",
                                    "could not be written to"},
                       ReadOnlyCase{"ConfigFolderWithoutAutostart", "config", "",
-                                   "autostart folder could not be created"}),
+                                   "folder for login items could not be created"}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& folder) { return folder.param.name; });
 
 TEST_F(ReadOnlyFolder, SwitchingOffAnEnabledEntryFailsAndKeepsIt) {
