@@ -69,7 +69,7 @@ for needed in libc6 libqt6widgets6 libsystemd0 qt6-qpa-plugins libqt6svg6; do
 done
 recommends=$(field Recommends)
 for needed in "| polkit-1-auth-agent" "default-dbus-session-bus | dbus-session-bus" qt6-wayland \
-    network-manager; do
+    network-manager qt6-translations-l10n; do
     [[ $recommends == *"$needed"* ]] || fail "Recommends lacks $needed: $recommends"
 done
 [[ $(field Suggests) == *wl-clipboard* ]] || fail "Suggests lacks wl-clipboard: $(field Suggests)"
