@@ -209,8 +209,9 @@ if command -v Xvfb >/dev/null && command -v dbus-monitor >/dev/null; then
     after=$(nm_cpu_ms)
     stop_recording
     tray_alive=$(client_process keelbar)
-    stop_tray_app
+    # Counted before the tray ends: ending, it tells NetworkManager that its agent leaves.
     calls=$(grep -c '^method call' "$T/idle-calls.log")
+    stop_tray_app
     if [ -n "$tray_alive" ] && [ "$calls" -eq 0 ]; then
         pass "the tray idling 60 s with 22 profiles sent NetworkManager no call ($((after - before)) ms of its CPU)"
     else
