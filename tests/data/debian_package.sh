@@ -112,7 +112,7 @@ ok "$app_id: the entry passes desktop-file-validate, the metainfo appstreamcli v
 
 export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-[[ $("$unpacked/usr/bin/keelbar" --version) == "keelbar $version" ]] ||
+[[ $("$unpacked/usr/bin/keelbar" --version | head -n 1) == "keelbar $version" ]] ||
     fail "the packaged keelbar does not answer --version with $version"
 
 # The folders it was built in: a path of theirs in an installed file would make the build
