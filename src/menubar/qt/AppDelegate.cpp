@@ -53,7 +53,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     QObject::connect(&menu_, &QMenu::aboutToHide, this, [this] {
         menuDidClose();
-        // Rows cost nothing while the menu is closed; the next opening builds new ones.
+        // Closed, the rows hold no service and no refresh reaches them; the next opening
+        // shows its reading in the same widgets.
         if (rowList_) rowList_->release();
     });
     QObject::connect(&nativeView_, &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
@@ -174,18 +175,36 @@ void AppDelegate::openMenuFromIcon() {
 void AppDelegate::menuNeedsUpdate() {
     manager_.refresh();
     lookForSettings();
-    menu_.clear();
-    menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
     const std::vector<MenuEntry> entries =
         menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator, backend,
                    context_.host, menuOptions());
-    // The rows stand together in one list, where the entries have them one after another.
+    // The rows stand together in one list, where the entries have them one after another: the
+    // menu's shape has one row entry, without a service, in their place.
     std::vector<std::shared_ptr<VPNService>> rowServices;
+    std::vector<MenuEntry> shape;
     for (const MenuEntry& entry : entries) {
-        if (entry.kind == MenuEntry::Kind::row) rowServices.push_back(entry.service);
+        if (entry.kind != MenuEntry::Kind::row) {
+            shape.push_back(entry);
+            continue;
+        }
+        if (rowServices.empty()) {
+            MenuEntry rows;
+            rows.kind = MenuEntry::Kind::row;
+            shape.push_back(std::move(rows));
+        }
+        rowServices.push_back(entry.service);
     }
+    // A menu of the same shape is kept as it is, with its items laid out and its row widgets,
+    // and only the list is given the services of this reading.
+    if (!menu_.actions().isEmpty() && shape == builtShape_ && (rowServices.empty() || rowList_)) {
+        if (rowList_) rowList_->setServices(std::move(rowServices));
+        return;
+    }
+    builtShape_ = std::move(shape);
+    menu_.clear();
+    menu_.setRows(nullptr);
     for (const MenuEntry& entry : entries) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
