@@ -94,13 +94,13 @@ for count in $counts; do
             time_tool "$work/list" --nc list
             time_tool "$work/status" --nc status "$connected_id"
         done
-        list=$(median <"$work/list")
-        status=$(median <"$work/status")
-        launch_tools=$(echo "$list + $status" | bc)
+        list=$(median <"$work/list" | awk '{ printf "%.2f", $1 }')
+        status=$(median <"$work/status" | awk '{ printf "%.2f", $1 }')
+        launch_tools=$(awk -v a="$list" -v b="$status" 'BEGIN { printf "%.2f", a + b }')
         report() {
             minimal_ms=$(column_median "$2" "$work/minimal.$3")
             keelbar_ms=$(column_median "$2" "$work/keelbar.$3")
-            own=$(echo "$keelbar_ms - $4" | bc)
+            own=$(awk -v a="$keelbar_ms" -v b="$4" 'BEGIN { printf "%.2f", a - b }')
             printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$count" "$1" "$minimal_ms" "$keelbar_ms" "$4" \
                 "$own" "$(ratio "$own" "$minimal_ms")"
         }
