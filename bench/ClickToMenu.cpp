@@ -1,7 +1,9 @@
 // Clicks at a point of the X display through the XTEST extension and prints the
-// milliseconds until a new override-redirect window (a pop-up menu) is mapped; exits 1 when
-// none is within five seconds. Usage: keelbar_click_to_menu X Y [BUTTON] (1, the left one, by
-// default).
+// milliseconds until a new override-redirect window (a pop-up menu) is mapped; with
+// --painted, also those until its drawing has settled: the last drawing into its rectangle
+// that no other follows within 150 ms (the DAMAGE extension). Exits 1 when no menu is mapped,
+// or with --painted drawn, within five seconds. Usage: keelbar_click_to_menu [--painted] X Y
+// [BUTTON] (1, the left one, by default).
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -10,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include "bench/support/ScreenDamage.h"
 
 namespace {
 
@@ -19,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 void fakeButton(xcb_connection_t* connection, xcb_window_t root, std::uint8_t type,
                 std::uint8_t button) {
     xcb_test_fake_input(connection, type, button, XCB_CURRENT_TIME, root, 0, 0, 0);
+}
+
+std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometryOf(
+    xcb_connection_t* connection, xcb_window_t window) {
+    return {xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+            &std::free};
 }
 
 bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window) {
@@ -31,8 +42,13 @@ bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool painted = argc > 1 && std::strcmp(argv[1], "--painted") == 0;
+    if (painted) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: keelbar_click_to_menu X Y [BUTTON]\n");
+        std::fprintf(stderr, "usage: keelbar_click_to_menu [--painted] X Y [BUTTON]\n");
         return 2;
     }
     const auto button = static_cast<std::uint8_t>(argc == 4 ? std::atoi(argv[3]) : 1);
@@ -48,6 +64,11 @@ int main(int argc, char** argv) {
     const xcb_window_t root = screen->root;
     const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &events);
+    const keelbar::bench::ScreenDamage damage(connection, root);
+    if (painted && !damage.available()) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 2;
+    }
     xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, x, y);
     // The warp and the subscription are in place before the clock starts.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -64,7 +85,27 @@ int main(int argc, char** argv) {
             std::free(event);
             if (mapped && isOverrideRedirect(connection, window)) {
                 const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-                std::printf("%.2f\n", took.count());
+                if (!painted) {
+                    std::printf("%.2f\n", took.count());
+                    xcb_disconnect(connection);
+                    return 0;
+                }
+                // A pop-up's parent is the root: its position is in root coordinates.
+                const auto geometry = geometryOf(connection, window);
+                if (!geometry) {
+                    xcb_disconnect(connection);
+                    return 1;
+                }
+                const xcb_rectangle_t area{geometry->x, geometry->y, geometry->width,
+                                           geometry->height};
+                const auto drawn =
+                    damage.lastDrawingIn(area, std::chrono::milliseconds(150), deadline);
+                if (!drawn) {
+                    xcb_disconnect(connection);
+                    return 1;
+                }
+                const std::chrono::duration<double, std::milli> toPaint = *drawn - start;
+                std::printf("%.2f %.2f\n", took.count(), toPaint.count());
                 xcb_disconnect(connection);
                 return 0;
             }

@@ -51,11 +51,6 @@ ConnectionState connectionState(const VPNManager& manager) {
     return state;
 }
 
-bool ConnectionNotices::anySwitchOnUnderWay() const {
-    return std::any_of(known_.begin(), known_.end(),
-                       [](const auto& entry) { return entry.second.claim == Claim::switchOn; });
-}
-
 std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, bool notifiesDrops) {
     std::vector<Notice> notices;
     const bool first = !started_;
@@ -75,6 +70,7 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
             known.claim = Claim::none;
             known.claimAsked = false;
         }
+        switchOnUnderWay_ = false;
         return notices;
     }
     if (lost_) {
@@ -87,8 +83,8 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
 
     ++reading_;
     const bool trayStarts =
-        anySwitchOnUnderWay() || std::any_of(state.asked.begin(), state.asked.end(),
-                                             [](const ConnectionState::Asked& a) { return a.on; });
+        switchOnUnderWay_ || std::any_of(state.asked.begin(), state.asked.end(),
+                                         [](const ConnectionState::Asked& a) { return a.on; });
     struct Listed {
         const ConnectionState::Configuration* read;
         Known* known;
@@ -113,7 +109,12 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
     }
     std::erase_if(known_, [&](const auto& entry) { return entry.second.listedIn != reading_; });
 
-    const bool startsStill = anySwitchOnUnderWay();
+    // The configurations first read now claim nothing, and those no longer listed are gone.
+    const bool startsStill = std::any_of(listed.begin(), listed.end(), [](const Listed& item) {
+        return item.known->claim == Claim::switchOn;
+    });
+    // Only a claim that stood for another ends below.
+    switchOnUnderWay_ = startsStill;
     for (const Listed& item : listed) {
         const ConnectionState::Configuration& read = *item.read;
         Known& known = *item.known;

@@ -86,7 +86,6 @@ class ConnectionNotices {
     // whether the configuration was claimed by a switch of this tray during this reading.
     bool settleClaim(const ConnectionState& state, const ConnectionState::Configuration& read,
                      Known& known, bool trayStarts, std::vector<Notice>& notices) const;
-    bool anySwitchOnUnderWay() const;
 
     const Translator& translator_;
     bool started_ = false;
@@ -95,6 +94,9 @@ class ConnectionNotices {
     bool lossTold_ = false;
     std::uint64_t reading_ = 0;
     std::unordered_map<std::string, Known> known_;
+    // Some configuration's claim is a switch-on of this tray: kept as each state is taken in,
+    // so that no state looks at every configuration known for it.
+    bool switchOnUnderWay_ = false;
 };
 
 }  // namespace keelbar

@@ -54,6 +54,10 @@ std::vector<MenuEntry> menuLayout(const std::vector<std::shared_ptr<VPNService>>
         entries.push_back(notice(asSentence(trayText(*backend.unreachable))));
     } else if (services.empty()) {
         entries.push_back(notice(translator.translate("No VPN configurations found")));
+    } else if (options.rowsAsOne) {
+        MenuEntry rows;
+        rows.kind = MenuEntry::Kind::row;
+        entries.push_back(std::move(rows));
     } else {
         for (const auto& service : services) {
             MenuEntry row;

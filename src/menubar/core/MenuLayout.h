@@ -32,6 +32,9 @@ struct MenuOptions {
     // One of the settings programs is installed: else a disabled line names the package to
     // install in place of "VPN Settings…", which would do nothing.
     bool settingsInstalled = true;
+    // The configurations stand as one entry of kind row, without a service, where the tray
+    // shows them in a list of its own: no entry is made for each of them.
+    bool rowsAsOne = false;
 };
 
 // The line that stands for "VPN Settings…" where no settings program is installed.

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QWidgetAction>
+#include <algorithm>
 
 #include "menubar/core/LaunchDuties.h"
 #include "menubar/core/MenuLayout.h"
@@ -53,7 +54,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     QObject::connect(&menu_, &QMenu::aboutToHide, this, [this] {
         menuDidClose();
-        // Rows cost nothing while the menu is closed; the next opening builds new ones.
+        // Closed, the rows hold no service and no refresh reaches them; the next opening
+        // shows its reading in the same widgets.
         if (rowList_) rowList_->release();
     });
     QObject::connect(&nativeView_, &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
@@ -174,31 +176,37 @@ void AppDelegate::openMenuFromIcon() {
 void AppDelegate::menuNeedsUpdate() {
     manager_.refresh();
     lookForSettings();
-    menu_.clear();
-    menu_.setRows(nullptr);
     const bool opensAtLogin = context_.loginItem.status() == LoginItem::Status::enabled;
     const BackendState backend{manager_.unreachable(), context_.isDemo};
-    const std::vector<MenuEntry> entries =
-        menuLayout(manager_.services, showsName(), opensAtLogin, context_.translator, backend,
-                   context_.host, menuOptions());
-    // The rows stand together in one list, where the entries have them one after another.
-    std::vector<std::shared_ptr<VPNService>> rowServices;
-    for (const MenuEntry& entry : entries) {
-        if (entry.kind == MenuEntry::Kind::row) rowServices.push_back(entry.service);
+    // The rows stand together in one list, which takes the services as they are: the menu's
+    // entries have one row entry in their place.
+    MenuOptions options = menuOptions();
+    options.rowsAsOne = true;
+    std::vector<MenuEntry> shape = menuLayout(manager_.services, showsName(), opensAtLogin,
+                                              context_.translator, backend, context_.host, options);
+    const bool hasRows = std::any_of(shape.begin(), shape.end(), [](const MenuEntry& entry) {
+        return entry.kind == MenuEntry::Kind::row;
+    });
+    // A menu of the same shape is kept as it is, with its items laid out and its row widgets,
+    // and only the list is given the services of this reading.
+    if (!menu_.actions().isEmpty() && shape == builtShape_ && (!hasRows || rowList_)) {
+        if (rowList_) rowList_->setServices(manager_.services);
+        return;
     }
-    for (const MenuEntry& entry : entries) {
+    builtShape_ = std::move(shape);
+    menu_.clear();
+    menu_.setRows(nullptr);
+    for (const MenuEntry& entry : builtShape_) {
         switch (entry.kind) {
             case MenuEntry::Kind::separator:
                 menu_.addSeparator();
                 break;
             case MenuEntry::Kind::row: {
-                if (rowServices.empty()) break;
                 // As tall as the screen at most; the opening fits it to the room it has.
                 const QScreen* screen = QGuiApplication::primaryScreen();
                 const int tallest = screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
                 auto* list =
-                    new VPNRowList(std::move(rowServices), manager_, context_.translator, tallest);
-                rowServices.clear();
+                    new VPNRowList(manager_.services, manager_, context_.translator, tallest);
                 auto* action = new QWidgetAction(&menu_);
                 action->setDefaultWidget(list);
                 list->setMenuAction(action);
@@ -218,8 +226,12 @@ void AppDelegate::menuNeedsUpdate() {
                                      QString::fromStdString(entry.shortcut).toUpper()));
                 }
                 const MenuCommand command = entry.command;
-                QObject::connect(action, &QAction::triggered, this,
-                                 [this, command] { perform(command); });
+                QObject::connect(action, &QAction::triggered, this, [this, command] {
+                    // A checkable item has checked or unchecked itself: the next opening
+                    // builds the menu again from the settings.
+                    builtShape_.clear();
+                    perform(command);
+                });
                 break;
             }
         }

@@ -102,6 +102,8 @@ class AppDelegate : public QObject, private TrayIconListener {
     PopupMenu menu_;
     VPNManager manager_;
     QPointer<VPNRowList> rowList_;
+    // The entries the menu was built from, its rows standing as one entry without a service.
+    std::vector<MenuEntry> builtShape_;
     Settings& settings_;
     NativeMenuIDs nativeIDs_;
     // The native menu last given to the program's own views; their ids are its ids.

@@ -1,5 +1,6 @@
 #include "menubar/qt/PopupMenu.h"
 
+#include <QActionEvent>
 #include <QKeyEvent>
 
 #include "menubar/qt/MenuOnScreen.h"
@@ -41,8 +42,23 @@ void PopupMenu::fitHeight(int height) {
 
 int PopupMenu::heightAroundRows() {
     if (!rows_) return sizeHint().height();
-    rows_->setMaximumHeight(0, false);
-    return sizeHint().height() - rows_->viewportHeight();
+    if (!heightAroundRows_) {
+        rows_->setMaximumHeight(0, false);
+        heightAroundRows_ = sizeHint().height() - rows_->viewportHeight();
+    }
+    return *heightAroundRows_;
+}
+
+void PopupMenu::actionEvent(QActionEvent* event) {
+    QMenu::actionEvent(event);
+    if (event->type() != QEvent::ActionChanged) heightAroundRows_.reset();
+}
+
+void PopupMenu::changeEvent(QEvent* event) {
+    QMenu::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        heightAroundRows_.reset();
+    }
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent* event) {

@@ -15,7 +15,10 @@ namespace keelbar {
 class PopupMenu : public QMenu {
   public:
     // The part that scrolls when the menu is taller than its room; none without rows.
-    void setRows(VPNRowList* rows) { rows_ = rows; }
+    void setRows(VPNRowList* rows) {
+        rows_ = rows;
+        heightAroundRows_.reset();
+    }
     // What builds the menu: an opening beside an anchor calls it first, to measure the menu.
     void setBuilder(std::function<void()> build) { build_ = std::move(build); }
     // Builds the menu and opens it beside `anchor` (screen coordinates).
@@ -31,16 +34,20 @@ class PopupMenu : public QMenu {
     // beside the anchor: against a bottom panel it grows upwards.
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Items added or taken away, and a new font or style, change the height around the rows.
+    void actionEvent(QActionEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // The height of everything but the rows, measured with the rows shortened to one, where
-    // the menu has no reason to break into columns.
+    // the menu has no reason to break into columns; measured once for the items it has.
     int heightAroundRows();
 
     // The menu's rectangle beside `anchor` for a menu of `size`.
     QRect placed(const QRect& anchor, const QSize& size) const;
 
     std::function<void()> build_;
+    std::optional<int> heightAroundRows_;
     bool builtForOpening_ = false;
     QPointer<VPNRowList> rows_;
     // The anchor the open menu stands beside; none when Qt placed it at a point.

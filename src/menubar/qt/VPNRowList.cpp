@@ -51,12 +51,18 @@ void VPNRowList::refresh() {
     layOutRows();
 }
 
+void VPNRowList::setServices(std::vector<std::shared_ptr<VPNService>> services) {
+    unbindRows();
+    services_ = std::move(services);
+    computeTops();
+    fitViewport();
+    updateScrollRange();
+    verticalScrollBar()->setValue(0);
+    layOutRows();
+}
+
 void VPNRowList::release() {
-    // Later, as the close may come from inside one of the rows' own event handlers.
-    for (const auto& [index, row] : bound_) row->deleteLater();
-    for (VPNRowView* row : spare_) row->deleteLater();
-    bound_.clear();
-    spare_.clear();
+    unbindRows();
     services_.clear();
     tops_.assign(1, 0);
 }
@@ -158,21 +164,33 @@ void VPNRowList::layOutRows() {
     for (std::size_t i = first; i < end && i < services_.size(); ++i) {
         auto found = bound_.find(i);
         if (found == bound_.end()) {
-            VPNRowView* row = nullptr;
-            if (spare_.empty()) {
-                row = new VPNRowView(services_[i], manager_, translator_, viewport());
-            } else {
-                row = spare_.back();
-                spare_.pop_back();
-                row->setService(services_[i]);
-            }
+            found = bound_.emplace(i, rowFor(i)).first;
             ++rowUpdates_;
-            found = bound_.emplace(i, row).first;
         }
         VPNRowView* row = found->second;
         row->setGeometry(0, tops_[i] - offset, width, rowHeight(*services_[i]));
         row->show();
     }
+}
+
+void VPNRowList::unbindRows() {
+    for (const auto& [index, row] : bound_) {
+        row->hide();
+        row->setHighlighted(false);
+        spare_.push_back(row);
+    }
+    bound_.clear();
+}
+
+VPNRowView* VPNRowList::rowFor(std::size_t index) {
+    if (spare_.empty()) return new VPNRowView(services_[index], manager_, translator_, viewport());
+    const auto same = std::find_if(spare_.begin(), spare_.end(), [&](VPNRowView* row) {
+        return row->service() == services_[index];
+    });
+    VPNRowView* row = same == spare_.end() ? spare_.back() : *same;
+    spare_.erase(same == spare_.end() ? spare_.end() - 1 : same);
+    row->setService(services_[index]);
+    return row;
 }
 
 void VPNRowList::highlightRowAt(const QPoint& viewportPosition) {

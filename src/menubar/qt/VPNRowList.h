@@ -1,8 +1,8 @@
 #pragma once
 // The menu's configurations as one scrolling column of rows, with row widgets only for the
 // rows on screen: made as rows come into view and reused for the next ones as the list
-// scrolls. Opening costs the same for ten configurations as for ten thousand, and a refresh
-// reaches only the rows on screen, touching those whose look changed.
+// scrolls, and at the next opening. Opening costs the same for ten configurations as for ten
+// thousand, and a refresh reaches only the rows on screen, touching those whose look changed.
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -29,7 +29,11 @@ class VPNRowList : public QAbstractScrollArea {
     std::vector<VPNRowView*> rows() const;
     // Takes in the services' heights and refreshes the rows on screen.
     void refresh();
-    // Drops every row widget: the menu closed. The list shows nothing until it is built again.
+    // Shows `services` from the top, as a new opening of the menu does, with the widgets the
+    // list already has.
+    void setServices(std::vector<std::shared_ptr<VPNService>> services);
+    // Lets the services go and takes the rows off the screen, keeping their widgets for the
+    // next opening: the menu closed. The list shows nothing until it is given services again.
     void release();
 
     // The height of all rows, and the height the list shows of them.
@@ -58,6 +62,11 @@ class VPNRowList : public QAbstractScrollArea {
   private:
     // Binds a row widget to each service on screen and moves it into place.
     void layOutRows();
+    // Takes every row off the screen, its widget kept as a spare.
+    void unbindRows();
+    // A widget for the row at `index`: a spare one, the one that last showed its service where
+    // there is such, else a new one.
+    VPNRowView* rowFor(std::size_t index);
     void computeTops();
     // Makes the view as tall as the rows, at most the maximum height, and tells the menu when
     // that changed its size.

@@ -118,11 +118,13 @@ VPNRowView::VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager,
 }
 
 void VPNRowView::setService(std::shared_ptr<VPNService> service) {
-    service_ = std::move(service);
     press_.reset();
-    shown_.reset();
-    // The switch keeps the name it was given, as a rename does not reach it.
-    toggle_->setAccessibleName(QString::fromStdString(service_->name));
+    if (service != service_) {
+        service_ = std::move(service);
+        shown_.reset();
+        // The switch keeps the name it was given, as a rename does not reach it.
+        toggle_->setAccessibleName(QString::fromStdString(service_->name));
+    }
     refresh();
 }
 

@@ -28,7 +28,8 @@ class VPNRowView : public QWidget {
     VPNRowView(std::shared_ptr<VPNService> service, VPNManager& manager,
                const Translator& translator, QWidget* parent = nullptr);
 
-    // Shows another service, as the menu's list does with a row that scrolled out of view.
+    // Shows another service, as the menu's list does with a row that scrolled out of view;
+    // given the one it shows, only refreshes.
     void setService(std::shared_ptr<VPNService> service);
     // Re-reads the service and updates the parts whose look changed; false when none did.
     bool refresh();

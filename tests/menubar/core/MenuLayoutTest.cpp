@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "tests/menubar/core/ServiceStates.h"
 
 namespace keelbar {
@@ -60,6 +63,36 @@ TEST(MenuLayout, PutsOneRowPerServiceInListOrderBeforeTheCommands) {
         EXPECT_EQ(entries[i].service, services[i]);
     }
     EXPECT_EQ(summarise({entries.begin() + 3, entries.end()}), commandsAfterRows);
+}
+
+TEST(MenuLayout, RowsAsOneGiveOneRowWithoutAServiceInPlaceOfTheRows) {
+    FakePlatform platform;
+    const std::vector services{makeService(platform, "A", {}), makeService(platform, "B", {}),
+                               makeService(platform, "C", {})};
+    const struct {
+        std::vector<std::shared_ptr<VPNService>> services;
+        BackendState backend;
+    } cases[] = {
+        {services, {}},
+        {services, {std::nullopt, true}},
+        {{}, {}},
+        {services, {"The tool did not answer.", false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<MenuEntry> expected =
+            menuLayout(c.services, true, false, english, c.backend, DesktopHost::macOS, {});
+        const auto firstRow = std::find_if(expected.begin(), expected.end(), [](const auto& e) {
+            return e.kind == MenuEntry::Kind::row;
+        });
+        if (firstRow != expected.end()) {
+            firstRow->service = nullptr;
+            expected.erase(std::next(firstRow), std::next(firstRow, std::ssize(c.services)));
+        }
+        EXPECT_EQ(menuLayout(c.services, true, false, english, c.backend, DesktopHost::macOS,
+                             {.rowsAsOne = true}),
+                  expected)
+            << c.services.size() << " services";
+    }
 }
 
 TEST(MenuLayout, AnUnreachableBackEndIsSaidInPlaceOfTheRows) {

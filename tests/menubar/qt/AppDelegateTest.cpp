@@ -95,18 +95,47 @@ TEST_F(AppDelegateFixture, ThreeConfigurationsGiveThreeRowsInListOrder) {
     }
 }
 
-TEST_F(AppDelegateFixture, EveryOpeningRefreshesAndBuildsFreshRows) {
-    threeConfigurations();
+TEST_F(AppDelegateFixture, EveryOpeningRefreshesAndShowsItsReadingInTheRows) {
+    const std::vector<std::string> commands{"-",
+                                            "Show Name in Panel",
+                                            "Notify When a VPN Drops",
+                                            "Open at Login",
+                                            "VPN Settings\u2026",
+                                            "-",
+                                            "About Keelbar",
+                                            "Quit Keelbar"};
+    const auto with = [&](std::vector<std::string> first) {
+        first.insert(first.end(), commands.begin(), commands.end());
+        return first;
+    };
+    const std::string office = listLine("Disconnected", officeID, "Office");
+    const std::string home = listLine("Disconnected", homeID, "Home Lab");
+    const std::string travel = listLine("Disconnected", travelID, "Travel");
+    // Openings one after another, each with what the tool lists then.
+    const struct {
+        std::string list;
+        std::vector<std::string> items;
+    } openings[] = {
+        {office + home + travel, with({"row:Office", "row:Home Lab", "row:Travel"})},
+        {travel + office, with({"row:Travel", "row:Office"})},
+        {"", with({"No VPN configurations found"})},
+        {home + office + travel, with({"row:Home Lab", "row:Office", "row:Travel"})},
+    };
     AppDelegate delegate(fake.context(), tray);
     delegate.applicationDidFinishLaunching();
-    delegate.menuNeedsUpdate();
-    const QPointer<VPNRowView> first = delegate.rows().front();
-    const auto listsBefore = fake.model.tool.callsOf("list").size();
-    delegate.menuNeedsUpdate();
-    EXPECT_EQ(fake.model.tool.callsOf("list").size(), listsBefore + 1);
-    ASSERT_EQ(delegate.rows().size(), 3u);
-    EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(delegate.rows().front()->service(), delegate.manager().services.front());
+    for (const auto& opening : openings) {
+        fake.model.tool.listOutput = opening.list;
+        const auto listsBefore = fake.model.tool.callsOf("list").size();
+        delegate.menuNeedsUpdate();
+        EXPECT_EQ(fake.model.tool.callsOf("list").size(), listsBefore + 1);
+        EXPECT_EQ(items(delegate.menu()), opening.items) << opening.list;
+        const std::vector<VPNRowView*> rows = delegate.rows();
+        ASSERT_EQ(rows.size(), delegate.manager().services.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->service(), delegate.manager().services[i]);
+            EXPECT_EQ(rows[i]->title().text().toStdString(), rows[i]->service()->name);
+        }
+    }
 }
 
 TEST_F(AppDelegateFixture, OnlyQuitCarriesAKeyEquivalent) {
@@ -302,7 +331,7 @@ TEST_F(AppDelegateFixture, RowsAreFreshAtEachOpeningUpdatedEverySecondAndGoneWhi
     EXPECT_EQ(first->rowUpdates(), built + 1);
     EXPECT_TRUE(first->rows().empty());
     delegate.menu().popup(QPoint(10, 10));
-    EXPECT_NE(delegate.rowList(), first.data());
+    ASSERT_EQ(delegate.rows().size(), 3u);
     EXPECT_EQ(delegate.rows().front()->subtitle().text(), "Connected \u00B7 0:11");
     delegate.menu().hide();
 }
@@ -349,6 +378,11 @@ TEST_F(AppDelegateFixture, AMenuTallerThanTheScreenScrollsInOneColumn) {
     EXPECT_EQ(rows.rows().back()->service()->name, "Lab 31");
     QDir().mkpath(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR));
     delegate.menu().grab().save(QStringLiteral(KEELBAR_TEST_OUTPUT_DIR "/menu-31.png"));
+    delegate.menu().hide();
+    // The next opening shows the list from its top again.
+    delegate.menu().popup(QPoint(10, 10));
+    ASSERT_FALSE(delegate.rows().empty());
+    EXPECT_EQ(delegate.rows().front()->service()->name, "Lab 1");
     delegate.menu().hide();
 }
 
