@@ -1,6 +1,7 @@
 #pragma once
 // Runs a check that might hang or read without end in a child process of its own, so that a
-// test can tell it returned: the child is killed after five seconds and has 1 GiB of memory.
+// test can tell it returned: the child is killed after five seconds and may map 1 GiB more
+// than it had (counted from what it had, since a sanitizer reserves terabytes up front).
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -17,7 +19,11 @@ namespace keelbar::testing {
 inline bool answersWithin(const std::function<bool()>& answers) {
     const pid_t child = fork();
     if (child == 0) {
-        const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+        // The first field of statm is the address space's size, in pages.
+        rlim_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bound = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+        const rlimit memory{bound, bound};
         setrlimit(RLIMIT_AS, &memory);
         _exit(answers() ? 0 : 1);
     }
