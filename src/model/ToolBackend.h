@@ -7,14 +7,18 @@
 // three seconds; a start the list then still shows undone is reported as failed. A list run
 // that exits with a status other than 0 and lists nothing is a failed read, not an empty list.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/Clock.h"
 #include "model/ToolRunner.h"
 #include "model/Translator.h"
 #include "model/VPNBackend.h"
+#include "model/VPNList.h"
 
 namespace keelbar {
 
@@ -25,6 +29,9 @@ class ToolBackend : public VPNBackend {
                 const Translator& translator);
 
     void readInto(VPNReading& reading) override;
+    // Parses the list line by line, handing each configuration on as it is read.
+    std::optional<std::string> readEach(
+        const std::function<void(const VPNConfiguration&)>& take) override;
     SwitchOutcome start(const std::string& id) override;
     SwitchOutcome stop(const std::string& id) override;
 
@@ -48,6 +55,14 @@ class ToolBackend : public VPNBackend {
     VPNStatus believed(const std::string& id, const std::string& name, VPNStatus read,
                        TimePoint now);
     void addDetails(VPNConfiguration& configuration, TimePoint now);
+    // Reads the list's `entry` into `configuration`: the status as believed, the failure
+    // known, a connected one's details. `now` is the list's time, read from the clock the
+    // first time it is needed.
+    void fill(VPNConfiguration& configuration, const VPNList::Entry& entry,
+              std::optional<TimePoint>& now);
+    // Lets go of the details of every connection but those of `connected`, the identifiers
+    // the last list read as connected (sorted here).
+    void keepDetailsOf(std::vector<std::string_view>& connected);
 
     ToolRunner& tool_;
     ConnectionStarter& starter_;

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the network tool's configuration list and the status output of one configuration.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,19 @@ struct Entry {
 
 // One line of `--nc list` output, matched as a whole against the list pattern.
 std::optional<Entry> parseLine(std::string_view line);
+// The matching lines of `--nc list` output one at a time, in order, each entry viewing
+// `output`: what reads a long list without holding an entry for each of its lines.
+class Entries {
+  public:
+    explicit Entries(std::string_view output) : output_(output) {}
+    // The next matching line's entry; none after the last.
+    std::optional<Entry> next();
+
+  private:
+    std::string_view output_;
+    std::size_t at_ = 0;
+};
+
 // Every matching line of `--nc list` output, in order; the entries view `output`.
 std::vector<Entry> parseList(std::string_view output);
 // The first IPv4 address of `--nc status` output.
