@@ -1,6 +1,7 @@
 #include "model/ToolBackend.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/SCUtil.h"
 #include "model/VPNList.h"
@@ -34,14 +35,20 @@ void ToolBackend::readInto(VPNReading& reading) {
         return;
     }
     std::optional<TimePoint> now;
-    std::vector<std::string_view> connected;
+    std::size_t connected = 0;
     reading.configurations.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         VPNConfiguration& configuration = reading.configurations[i];
         fill(configuration, entries[i], now);
-        if (configuration.status == VPNStatus::connected) connected.push_back(configuration.id);
+        if (configuration.status == VPNStatus::connected) ++connected;
     }
-    keepDetailsOf(connected);
+    keepDetailsOf(connected, [&](std::string_view id) {
+        return std::any_of(reading.configurations.begin(), reading.configurations.end(),
+                           [&](const VPNConfiguration& configuration) {
+                               return configuration.status == VPNStatus::connected &&
+                                      configuration.id == id;
+                           });
+    });
 }
 
 std::optional<std::string> ToolBackend::readEach(
@@ -62,7 +69,10 @@ std::optional<std::string> ToolBackend::readEach(
     }
     // As for a whole reading: a complaint with nothing listed is no empty list.
     if (!listed && run.complaint) return run.complaint;
-    keepDetailsOf(connected);
+    std::sort(connected.begin(), connected.end());
+    keepDetailsOf(connected.size(), [&](std::string_view id) {
+        return std::binary_search(connected.begin(), connected.end(), id);
+    });
     return std::nullopt;
 }
 
@@ -96,13 +106,10 @@ void ToolBackend::fill(VPNConfiguration& configuration, const VPNList::Entry& en
     }
 }
 
-void ToolBackend::keepDetailsOf(std::vector<std::string_view>& connected) {
-    if (details_.size() <= connected.size()) return;
-    std::sort(connected.begin(), connected.end());
-    std::erase_if(details_, [&](const auto& entry) {
-        return !std::binary_search(connected.begin(), connected.end(),
-                                   std::string_view(entry.first));
-    });
+void ToolBackend::keepDetailsOf(std::size_t connected,
+                                const std::function<bool(std::string_view)>& wasConnected) {
+    if (details_.size() <= connected) return;
+    std::erase_if(details_, [&](const auto& entry) { return !wasConnected(entry.first); });
 }
 
 VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, VPNStatus read,

@@ -7,12 +7,12 @@
 // three seconds; a start the list then still shows undone is reported as failed. A list run
 // that exits with a status other than 0 and lists nothing is a failed read, not an empty list.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/Clock.h"
 #include "model/ToolRunner.h"
@@ -60,9 +60,10 @@ class ToolBackend : public VPNBackend {
     // first time it is needed.
     void fill(VPNConfiguration& configuration, const VPNList::Entry& entry,
               std::optional<TimePoint>& now);
-    // Lets go of the details of every connection but those of `connected`, the identifiers
-    // the last list read as connected (sorted here).
-    void keepDetailsOf(std::vector<std::string_view>& connected);
+    // Lets go of the details of every connection the list just read did not show connected:
+    // `connected` configurations it did, and `wasConnected` says whether an identifier's was one.
+    void keepDetailsOf(std::size_t connected,
+                       const std::function<bool(std::string_view)>& wasConnected);
 
     ToolRunner& tool_;
     ConnectionStarter& starter_;
