@@ -89,18 +89,6 @@ std::optional<Entry> parseLine(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<Entry> Entries::next() {
-    while (at_ < output_.size()) {
-        std::size_t stop = output_.find('\n', at_);
-        if (stop == std::string_view::npos) stop = output_.size();
-        const std::string_view line = output_.substr(at_, stop - at_);
-        at_ = stop + 1;
-        if (line.empty()) continue;
-        if (auto entry = parseLine(line)) return entry;
-    }
-    return std::nullopt;
-}
-
 std::vector<Entry> parseList(std::string_view output) {
     std::vector<Entry> entries;
     Entries lines(output);

@@ -27,8 +27,18 @@ std::optional<Entry> parseLine(std::string_view line);
 class Entries {
   public:
     explicit Entries(std::string_view output) : output_(output) {}
-    // The next matching line's entry; none after the last.
-    std::optional<Entry> next();
+    // The next matching line's entry; none after the last. Only a line feed ends a line.
+    std::optional<Entry> next() {
+        while (at_ < output_.size()) {
+            std::size_t stop = output_.find('\n', at_);
+            if (stop == std::string_view::npos) stop = output_.size();
+            const std::string_view line = output_.substr(at_, stop - at_);
+            at_ = stop + 1;
+            if (line.empty()) continue;
+            if (auto entry = parseLine(line)) return entry;
+        }
+        return std::nullopt;
+    }
 
   private:
     std::string_view output_;
