@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "main/JSONListing.h"
+#include "main/ListingWriter.h"
 #include "model/Escaping.h"
 #include "model/SecretPromptTexts.h"
+#include "model/ShownStatus.h"
 #include "model/VPNManager.h"
 
 namespace keelbar::CLI {
@@ -18,21 +20,12 @@ constexpr Seconds pollInterval{0.5};
 constexpr Seconds callOffWait{2.0};
 
 void writeListing(const VPNManager& manager, std::ostream& out) {
-    // Scripts parse the listing: its status words are the same in every language, and what the
-    // back end named is escaped, so that a line always has its fields.
+    // Scripts parse the listing: its status words are the same in every language.
     const Untranslated english;
-    std::string listing;
+    ListingWriter listing(out);
     for (const auto& service : manager.services) {
-        listing += Escaping::escaped(service->name);
-        listing += '\t';
-        listing += service->statusText(english);
-        if (service->address) {
-            listing += '\t';
-            listing += Escaping::escaped(*service->address);
-        }
-        listing += '\n';
+        listing.line(service->name, service->statusText(english), service->address);
     }
-    out << listing;
 }
 
 // Writes one line of a message to standard error. Its values came from outside (names,
@@ -40,6 +33,28 @@ void writeListing(const VPNManager& manager, std::ostream& out) {
 // reaches the terminal as a control or breaks the line.
 void tell(std::ostream& err, const std::string& line) {
     err << Escaping::escaped(line) << '\n';
+}
+
+void writeUnreachable(const std::string& reason, std::ostream& err) {
+    tell(err, "keelbar: " + reason);
+}
+
+// The listing of every configuration as the back end reads it, each line written as its
+// configuration is read: a command that switches nothing needs no services, so none is made
+// and no configuration is kept. Each line shows what a service would after taking in that one
+// reading.
+int list(ServiceContext context, std::ostream& out, std::ostream& err) {
+    const Untranslated english;
+    ListingWriter listing(out);
+    const auto reason = context.backend.readEach([&](const VPNConfiguration& read) {
+        listing.line(read.name, ShownStatus::ofReading(read).text(english, context.clock),
+                     read.address);
+    });
+    if (reason) {
+        writeUnreachable(*reason, err);
+        return unreachable;
+    }
+    return succeeded;
 }
 
 void writeJSONListing(const VPNManager& manager, std::ostream& out) {
@@ -80,10 +95,6 @@ void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
         // TRANSLATORS: %1 is what the user typed, %2 the list of the VPNs of that name.
         "More than one VPN is named \"%1\": %2. Name one by its identifier.", {query, names});
     tell(err, message);
-}
-
-void writeUnreachable(const std::string& reason, std::ostream& err) {
-    tell(err, "keelbar: " + reason);
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -186,18 +197,15 @@ bool isCommand(std::string_view word) {
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
         SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
         DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked) {
+    if (command == "--list") return list(context, out, err);
     VPNManager manager(context);
-    if (command == "--list" || command == "--list-json") {
+    if (command == "--list-json") {
         manager.refresh();
         if (const auto& reason = manager.unreachable()) {
             writeUnreachable(*reason, err);
             return unreachable;
         }
-        if (command == "--list") {
-            writeListing(manager, out);
-        } else {
-            writeJSONListing(manager, out);
-        }
+        writeJSONListing(manager, out);
         return succeeded;
     }
 

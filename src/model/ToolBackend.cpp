@@ -1,6 +1,7 @@
 #include "model/ToolBackend.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/SCUtil.h"
 #include "model/VPNList.h"
@@ -33,49 +34,82 @@ void ToolBackend::readInto(VPNReading& reading) {
         reading.configurations.clear();
         return;
     }
-    // Now is read once, and only when a request's age or a connection's start needs it: a
-    // list of many configurations is read without looking at the clock for each.
     std::optional<TimePoint> now;
+    std::size_t connected = 0;
+    reading.configurations.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        VPNConfiguration& configuration = reading.configurations[i];
+        fill(configuration, entries[i], now);
+        if (configuration.status == VPNStatus::connected) ++connected;
+    }
+    keepDetailsOf(connected, [&](std::string_view id) {
+        return std::any_of(reading.configurations.begin(), reading.configurations.end(),
+                           [&](const VPNConfiguration& configuration) {
+                               return configuration.status == VPNStatus::connected &&
+                                      configuration.id == id;
+                           });
+    });
+}
+
+std::optional<std::string> ToolBackend::readEach(
+    const std::function<void(const VPNConfiguration&)>& take) {
+    const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
+    if (run.failure) return run.failure;
+    // One configuration is filled in and handed on at a time, in the place of the last.
+    VPNConfiguration configuration;
+    std::optional<TimePoint> now;
+    std::vector<std::string_view> connected;
+    bool listed = false;
+    VPNList::Entries entries(run.output);
+    while (const auto entry = entries.next()) {
+        listed = true;
+        fill(configuration, *entry, now);
+        if (configuration.status == VPNStatus::connected) connected.push_back(entry->id);
+        take(configuration);
+    }
+    // As for a whole reading: a complaint with nothing listed is no empty list.
+    if (!listed && run.complaint) return run.complaint;
+    std::sort(connected.begin(), connected.end());
+    keepDetailsOf(connected.size(), [&](std::string_view id) {
+        return std::binary_search(connected.begin(), connected.end(), id);
+    });
+    return std::nullopt;
+}
+
+void ToolBackend::fill(VPNConfiguration& configuration, const VPNList::Entry& entry,
+                       std::optional<TimePoint>& now) {
+    // Now is read once a list, and only when a request's age or a connection's start needs
+    // it: a list of many configurations is read without looking at the clock for each.
     const auto currentTime = [&] {
         if (!now) now = clock_.now();
         return *now;
     };
-    reading.configurations.resize(entries.size());
-    // The details of the connections up in this list; those of others are let go after it.
-    std::size_t connected = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        VPNConfiguration& configuration = reading.configurations[i];
-        configuration.id.assign(entries[i].id);
-        configuration.name.assign(entries[i].name);
-        configuration.kind.clear();
-        configuration.status = entries[i].status;
-        if (!requests_.empty()) {
-            configuration.status =
-                believed(configuration.id, configuration.name, configuration.status, currentTime());
-        }
-        configuration.failure.reset();
-        if (!failures_.empty()) {
-            if (const auto failed = failures_.find(configuration.id); failed != failures_.end()) {
-                configuration.failure = failed->second;
-            }
-        }
-        if (configuration.status == VPNStatus::connected) {
-            addDetails(configuration, currentTime());
-            ++connected;
-        } else {
-            configuration.address.reset();
-            configuration.connectedSince.reset();
+    configuration.id.assign(entry.id);
+    configuration.name.assign(entry.name);
+    configuration.kind.clear();
+    configuration.status = entry.status;
+    if (!requests_.empty()) {
+        configuration.status =
+            believed(configuration.id, configuration.name, configuration.status, currentTime());
+    }
+    configuration.failure.reset();
+    if (!failures_.empty()) {
+        if (const auto failed = failures_.find(configuration.id); failed != failures_.end()) {
+            configuration.failure = failed->second;
         }
     }
-    if (details_.size() > connected) {
-        std::erase_if(details_, [&](const auto& entry) {
-            return std::none_of(reading.configurations.begin(), reading.configurations.end(),
-                                [&](const VPNConfiguration& configuration) {
-                                    return configuration.status == VPNStatus::connected &&
-                                           configuration.id == entry.first;
-                                });
-        });
+    if (configuration.status == VPNStatus::connected) {
+        addDetails(configuration, currentTime());
+    } else {
+        configuration.address.reset();
+        configuration.connectedSince.reset();
     }
+}
+
+void ToolBackend::keepDetailsOf(std::size_t connected,
+                                const std::function<bool(std::string_view)>& wasConnected) {
+    if (details_.size() <= connected) return;
+    std::erase_if(details_, [&](const auto& entry) { return !wasConnected(entry.first); });
 }
 
 VPNStatus ToolBackend::believed(const std::string& id, const std::string& name, VPNStatus read,

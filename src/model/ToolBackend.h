@@ -7,14 +7,18 @@
 // three seconds; a start the list then still shows undone is reported as failed. A list run
 // that exits with a status other than 0 and lists nothing is a failed read, not an empty list.
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/Clock.h"
 #include "model/ToolRunner.h"
 #include "model/Translator.h"
 #include "model/VPNBackend.h"
+#include "model/VPNList.h"
 
 namespace keelbar {
 
@@ -25,6 +29,9 @@ class ToolBackend : public VPNBackend {
                 const Translator& translator);
 
     void readInto(VPNReading& reading) override;
+    // Parses the list line by line, handing each configuration on as it is read.
+    std::optional<std::string> readEach(
+        const std::function<void(const VPNConfiguration&)>& take) override;
     SwitchOutcome start(const std::string& id) override;
     SwitchOutcome stop(const std::string& id) override;
 
@@ -48,6 +55,15 @@ class ToolBackend : public VPNBackend {
     VPNStatus believed(const std::string& id, const std::string& name, VPNStatus read,
                        TimePoint now);
     void addDetails(VPNConfiguration& configuration, TimePoint now);
+    // Reads the list's `entry` into `configuration`: the status as believed, the failure
+    // known, a connected one's details. `now` is the list's time, read from the clock the
+    // first time it is needed.
+    void fill(VPNConfiguration& configuration, const VPNList::Entry& entry,
+              std::optional<TimePoint>& now);
+    // Lets go of the details of every connection the list just read did not show connected:
+    // `connected` configurations it did, and `wasConnected` says whether an identifier's was one.
+    void keepDetailsOf(std::size_t connected,
+                       const std::function<bool(std::string_view)>& wasConnected);
 
     ToolRunner& tool_;
     ConnectionStarter& starter_;

@@ -84,6 +84,18 @@ class VPNBackend {
         readInto(reading);
         return reading;
     }
+    // Reads every configuration and hands each to `take`, in order, as a value that lasts only
+    // for the call; returns why the back end could not be read, having handed none. What reads
+    // once and keeps nothing (the command line's listing) reads through this, so that a back
+    // end able to read one configuration at a time never holds them all. This one reads them
+    // all into a reading and hands them on.
+    virtual std::optional<std::string> readEach(
+        const std::function<void(const VPNConfiguration&)>& take) {
+        const VPNReading reading = read();
+        if (reading.unreachable) return reading.unreachable;
+        for (const VPNConfiguration& configuration : reading.configurations) take(configuration);
+        return std::nullopt;
+    }
     // Both return once the back end has taken or refused the request, not when it is done.
     virtual SwitchOutcome start(const std::string& id) = 0;
     virtual SwitchOutcome stop(const std::string& id) = 0;

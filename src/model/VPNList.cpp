@@ -91,17 +91,8 @@ std::optional<Entry> parseLine(std::string_view line) {
 
 std::vector<Entry> parseList(std::string_view output) {
     std::vector<Entry> entries;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t stop = output.find('\n', start);
-        if (stop == std::string_view::npos) stop = output.size();
-        if (stop > start) {
-            if (const auto entry = parseLine(output.substr(start, stop - start))) {
-                entries.push_back(*entry);
-            }
-        }
-        start = stop + 1;
-    }
+    Entries lines(output);
+    while (const auto entry = lines.next()) entries.push_back(*entry);
     return entries;
 }
 

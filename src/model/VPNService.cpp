@@ -1,22 +1,8 @@
 #include "model/VPNService.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include "model/ShownStatus.h"
 
 namespace keelbar {
-
-namespace {
-
-// Whole seconds from `since` to `now`, truncated; a start in the future counts as 0.
-std::int64_t elapsedSeconds(TimePoint since, TimePoint now) {
-    const double elapsed = (now - since).count();
-    constexpr double largest = 9.0e18;
-    if (!(elapsed > 0)) return 0;  // also NaN
-    if (elapsed >= largest) return static_cast<std::int64_t>(largest);
-    return static_cast<std::int64_t>(elapsed);
-}
-
-}  // namespace
 
 VPNService::VPNService(ServiceContext context, std::string id, std::string initialName)
     : name(std::move(initialName)), context_(context), id_(std::move(id)) {}
@@ -30,34 +16,8 @@ bool VPNService::isBusy() const {
 }
 
 std::string VPNService::statusText(const Translator& translator) const {
-    if (isWaiting) return translator.translate("Switching…");
-    switch (status) {
-        case VPNStatus::connecting:
-            return translator.translate("Connecting…");
-        case VPNStatus::disconnecting:
-            return translator.translate("Disconnecting…");
-        case VPNStatus::disconnected:
-            return lastAttemptFailed ? translator.translate("Couldn’t connect")
-                                     : translator.translate("Not connected");
-        case VPNStatus::invalid:
-            return translator.translate("Unavailable");
-        case VPNStatus::connected:
-            break;
-    }
-    if (!connectedSince) return translator.translate("Connected");
-    const std::int64_t elapsed = elapsedSeconds(*connectedSince, context_.clock.now());
-    const auto hours = static_cast<long long>(elapsed / 3600);
-    const auto minutes = static_cast<long long>((elapsed / 60) % 60);
-    const auto seconds = static_cast<long long>(elapsed % 60);
-    char time[64];
-    if (elapsed < 3600) {
-        std::snprintf(time, sizeof time, "%lld:%02lld", minutes, seconds);
-    } else {
-        std::snprintf(time, sizeof time, "%lld:%02lld:%02lld", hours, minutes, seconds);
-    }
-    return translator.translate(
-        // TRANSLATORS: %1 is how long it has been connected, as 0:42 or 1:02:03.
-        "Connected · %1", {time});
+    return ShownStatus{status, isWaiting, lastAttemptFailed, connectedSince}.text(translator,
+                                                                                  context_.clock);
 }
 
 void VPNService::connect() {
@@ -111,10 +71,7 @@ void VPNService::apply(const VPNConfiguration& read) {
     connectedSince = read.connectedSince;
     const std::optional<std::string>& failed = read.failure ? read.failure : refusal_;
     if (failure != failed) failure = failed;
-    // A failure of a configuration that is not up is a start that did not take; one that is
-    // up was a stop refused.
-    lastAttemptFailed =
-        failure && (status == VPNStatus::disconnected || status == VPNStatus::invalid);
+    lastAttemptFailed = isFailedStart(failure.has_value(), status);
 }
 
 void VPNService::forget() {

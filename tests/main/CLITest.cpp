@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "tests/support/CaseNames.h"
@@ -55,6 +56,45 @@ TEST_F(CLITest, ListPrintsTabSeparatedLinesAndIgnoresFurtherWords) {
 TEST_F(CLITest, ListWithNoConfigurationsPrintsNothing) {
     EXPECT_EQ(run("--list"), 0);
     EXPECT_EQ(out.str(), "");
+}
+
+// The listing of --list, made as the list is read, is byte for byte the one a command that
+// builds the services writes (here a --disconnect of one already down), at every size.
+TEST_F(CLITest, ListReadsAsTheListingOfTheServicesAtEverySize) {
+    const std::string hostile = "Evil\t\r\x1b[2J\\\xc2\x9b\xff";
+    const std::string hostileShown = "Evil\\t\\r\\x1b[2J\\\\\\x9b\xEF\xBF\xBD";
+    for (const int count : {0, 1, 2, 3'000}) {
+        SCOPED_TRACE(count);
+        platform.tool.listOutput = "Available network connection services:\n";
+        platform.tool.statusOutput.clear();
+        std::string expected;
+        for (int i = 0; i < count; ++i) {
+            char id[37];
+            std::snprintf(id, sizeof id, "%08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D", i);
+            const bool up = i % 9 == 8;
+            const std::string name = i % 5 == 4 ? hostile : "VPN " + std::to_string(i);
+            const std::string shown = i % 5 == 4 ? hostileShown : name;
+            platform.tool.listOutput += listLine(up ? "Connected" : "Disconnected", id, name);
+            if (up) {
+                const std::string address =
+                    "10.8." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+                platform.tool.statusOutput[id] = testing::connectedStatus(address, 1000 - i % 60);
+                expected += shown + "\tConnected · 0:" + (i % 60 < 10 ? "0" : "") +
+                            std::to_string(i % 60) + "\t" + address + "\n";
+            } else {
+                expected += shown + "\tNot connected\n";
+            }
+        }
+        out.str("");
+        EXPECT_EQ(run("--list"), CLI::succeeded);
+        EXPECT_EQ(out.str(), expected);
+        if (count == 0) continue;
+        const std::string listed = out.str();
+        out.str("");
+        EXPECT_EQ(run("--disconnect", {"VPN 0"}), CLI::succeeded);
+        EXPECT_EQ(out.str(), listed);
+    }
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CLITest, NoMatchNamesEveryConfiguration) {

@@ -109,6 +109,101 @@ TEST(ToolBackendRead, AReadingReadIntoAgainHoldsOnlyTheNewList) {
               (std::vector<VPNConfiguration>{configuration(home, "Home", VPNStatus::connecting)}));
 }
 
+// The list read one configuration at a time, as the command line's listing reads it: it hands
+// on what a whole reading holds, asks the tool as much, and keeps as much of it.
+struct ListSequence {
+    const char* what;
+    // The list outputs read one after the other.
+    std::vector<std::string> lists;
+    std::optional<std::string> complaint;
+    std::optional<std::string> failure;
+    // A start asked for before the first read.
+    bool started;
+
+    friend std::ostream& operator<<(std::ostream& os, const ListSequence& c) {
+        return os << c.what;
+    }
+};
+
+class ToolBackendOneAtATime : public ::testing::TestWithParam<ListSequence> {
+  protected:
+    static void setUp(FakePlatform& platform, const ListSequence& c) {
+        platform.clock.uptimeSeconds = 160.0;
+        platform.tool.statusOutput[office] = testing::connectedStatus("10.8.0.2", 100);
+        platform.tool.listComplaint = c.complaint;
+        platform.tool.failure = c.failure;
+        if (c.started) platform.backend.start(office);
+    }
+};
+
+TEST_P(ToolBackendOneAtATime, HandsOnWhatAWholeReadingHolds) {
+    const ListSequence& c = GetParam();
+    FakePlatform whole;
+    FakePlatform each;
+    setUp(whole, c);
+    setUp(each, c);
+    for (const std::string& list : c.lists) {
+        whole.tool.listOutput = list;
+        each.tool.listOutput = list;
+        const VPNReading reading = whole.backend.read();
+        std::vector<VPNConfiguration> handed;
+        const auto reason = each.backend.readEach(
+            [&](const VPNConfiguration& configuration) { handed.push_back(configuration); });
+        EXPECT_EQ(reason, reading.unreachable);
+        EXPECT_EQ(handed, reading.configurations);
+        EXPECT_EQ(each.tool.calls, whole.tool.calls);
+    }
+}
+
+const std::string otherID = "0A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
+const std::string listHeading =
+    "Available network connection services in the current set (*=enabled):\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ToolBackendOneAtATime,
+    ::testing::Values(ListSequence{"a heading, then configurations",
+                                   {listHeading + listLine("Disconnected", office, "Office") +
+                                    "\n" + listLine("Invalid", otherID, "Home\tB\xFF")},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   false},
+                      ListSequence{"one identifier listed twice",
+                                   {listLine("Connected", office, "Office") +
+                                    listLine("Disconnected", office, "Office")},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   false},
+                      ListSequence{"connected, down, and up again: its details asked anew",
+                                   {listLine("Connected", office, "Office"),
+                                    listLine("Connected", office, "Office") +
+                                        listLine("Disconnected", otherID, "Home"),
+                                    listLine("Disconnected", office, "Office"),
+                                    listLine("Connected", office, "Office")},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   false},
+                      ListSequence{"a start believed over the list",
+                                   {listLine("Disconnected", office, "Office")},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   true},
+                      ListSequence{"a complaint with nothing listed",
+                                   {listHeading},
+                                   "scutil exited with status 1",
+                                   std::nullopt,
+                                   false},
+                      ListSequence{"a complaint with a usable list",
+                                   {listLine("Connected", office, "Office")},
+                                   "scutil exited with status 1",
+                                   std::nullopt,
+                                   false},
+                      ListSequence{"a run that failed",
+                                   {listLine("Connected", office, "Office")},
+                                   std::nullopt,
+                                   "scutil ran past its 10 s deadline",
+                                   false}),
+    testing::NamedByWhat());
+
 // What a connected configuration's status output adds: asked once per connection.
 class ToolBackendDetails : public ::testing::Test {
   protected:

@@ -125,6 +125,25 @@ TEST(ListOutput, SplitsAtLineFeedsAndKeepsOrderAndDuplicates) {
     EXPECT_TRUE(VPNList::parseList("").empty());
 }
 
+TEST(ListOutput, EntriesComeOneAtATimeViewingTheOutput) {
+    const std::string output = "heading\n\n* (Connected)      " + id +
+                               " VPN (x) \"Office\" [VPN:x]\nnot a configuration\n"
+                               "* (Invalid)   " +
+                               id + " VPN (x) \"Lab\" [VPN:x]";
+    VPNList::Entries entries(output);
+    const auto first = entries.next();
+    const auto second = entries.next();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, (VPNList::Entry{id, "Office", VPNStatus::connected}));
+    EXPECT_EQ(*second, (VPNList::Entry{id, "Lab", VPNStatus::invalid}));
+    for (const std::string_view view : {first->id, first->name, second->name}) {
+        EXPECT_GE(view.data(), output.data());
+        EXPECT_LE(view.data() + view.size(), output.data() + output.size());
+    }
+    EXPECT_FALSE(entries.next());
+    EXPECT_FALSE(entries.next());
+}
+
 TEST(ListOutput, HugeInputsParseInLinearTime) {
     // A single 10 MB line would overflow a backtracking matcher's stack.
     const std::string name(10'000'000, 'n');

@@ -1,0 +1,36 @@
+#pragma once
+// The command line's listing: a line for each configuration, its name, its status and, while
+// it is connected, its address, separated by tabs. What the back end named is escaped
+// (`Escaping`), so that a line always has its fields. The lines are written to the stream in
+// blocks as they are made, so that a long listing is never held whole.
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace keelbar {
+
+class ListingWriter {
+  public:
+    explicit ListingWriter(std::ostream& out);
+    // Writes the lines not yet written.
+    ~ListingWriter();
+    ListingWriter(const ListingWriter&) = delete;
+    ListingWriter& operator=(const ListingWriter&) = delete;
+
+    void line(std::string_view name, std::string_view status,
+              const std::optional<std::string>& address);
+
+  private:
+    // The lines are passed on to the stream once they hold this much.
+    static constexpr std::size_t blockSize = std::size_t{64} << 10;
+
+    void write();
+
+    std::ostream& out_;
+    std::string block_;
+};
+
+}  // namespace keelbar
