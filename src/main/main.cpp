@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
         keelbar::startup(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (start.request) {
         case keelbar::StartupRequest::command:
-            sayWherePrivateFilesAreKept(paths, *translator);
+            // Only the switches take the lock; a listing uses neither it nor the socket.
+            if (start.command != "--list" && start.command != "--list-json") {
+                sayWherePrivateFilesAreKept(paths, *translator);
+            }
             return runCommand(start, *translator);
         case keelbar::StartupRequest::help:
             return writeOut(keelbar::Usage::helpText(*translator), *translator);
