@@ -3,24 +3,36 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace keelbar::standin {
 
+namespace {
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+}  // namespace
+
 bool isServiceID(std::string_view text) {
     if (text.size() != 36) return false;
+    bool valid = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (hyphenPlace ? c != '-' : std::isxdigit(c) == 0) return false;
+        valid &= hyphenPlace ? text[i] == '-' : isHexDigit(text[i]);
     }
-    return true;
+    return valid;
 }
 
 bool isIPv4Address(std::string_view text) {
-    const std::string terminated(text);
+    // "255.255.255.255" is the longest; inet_pton needs the text terminated.
+    std::array<char, 16> terminated{};
+    if (text.size() >= terminated.size()) return false;
+    text.copy(terminated.data(), text.size());
     in_addr parsed{};
-    return inet_pton(AF_INET, terminated.c_str(), &parsed) == 1;
+    return inet_pton(AF_INET, terminated.data(), &parsed) == 1;
 }
 
 bool hasLineFeed(std::string_view text) {
