@@ -1,14 +1,15 @@
 #include "tools/scutil-standin/IdentifierSet.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
+
+#include "tools/scutil-standin/StateLines.h"
 
 namespace keelbar::standin {
 
 namespace {
 
-constexpr std::size_t smallestTable = 64;
+constexpr std::size_t firstSlots = 1024;
+constexpr std::size_t idLength = 36;
 
 // Where the 32 digits of an identifier are, between its hyphens.
 constexpr std::array<std::uint8_t, 32> digitPlaces = {
@@ -24,48 +25,45 @@ std::uint64_t hexValue(char c) {
 
 }  // namespace
 
-IdentifierSet::IdentifierSet(std::size_t expected)
-    : keys_(std::bit_ceil(std::max(smallestTable, 2 * expected))), used_(keys_.size()) {}
+IdentifierSet::IdentifierSet(std::string_view text) : text_(text), slots_(firstSlots) {}
 
-IdentifierSet::Key IdentifierSet::keyOf(std::string_view id) {
-    Key key;
+std::uint64_t IdentifierSet::hashOf(std::string_view id) {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
     for (std::size_t i = 0; i < 16; ++i) {
-        key.high = (key.high << 4) | hexValue(id[digitPlaces[i]]);
-        key.low = (key.low << 4) | hexValue(id[digitPlaces[i + 16]]);
+        high = (high << 4) | hexValue(id[digitPlaces[i]]);
+        low = (low << 4) | hexValue(id[digitPlaces[i + 16]]);
     }
-    return key;
+    const std::uint64_t mixed = (high * 0x9E3779B97F4A7C15u) ^ (low * 0xC2B2AE3D27D4EB4Fu);
+    return mixed ^ (mixed >> 29);
 }
 
-std::size_t IdentifierSet::slotOf(const Key& key) const {
-    const std::uint64_t mixed = (key.high * 0x9E3779B97F4A7C15u) ^ (key.low * 0xC2B2AE3D27D4EB4Fu);
-    return static_cast<std::size_t>(mixed ^ (mixed >> 29)) & (keys_.size() - 1);
+std::string_view IdentifierSet::at(std::uint32_t place) const {
+    return text_.substr(place - 1, idLength);
 }
 
 bool IdentifierSet::insert(std::string_view id) {
-    if (2 * (count_ + 1) > keys_.size()) grow();
-    const Key key = keyOf(id);
-    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (keys_.size() - 1)) {
-        if (!used_[slot]) {
-            keys_[slot] = key;
-            used_[slot] = true;
+    if (4 * (count_ + 1) > 3 * slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hashOf(id) & mask;; slot = (slot + 1) & mask) {
+        if (slots_[slot] == 0) {
+            slots_[slot] = static_cast<std::uint32_t>(id.data() - text_.data()) + 1;
             ++count_;
             return true;
         }
-        if (keys_[slot] == key) return false;
+        if (StateLines::sameID(at(slots_[slot]), id)) return false;
     }
 }
 
 void IdentifierSet::grow() {
-    std::vector<Key> keys(keys_.size() * 2);
-    std::vector<bool> used(keys.size());
-    keys.swap(keys_);
-    used.swap(used_);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!used[i]) continue;
-        std::size_t slot = slotOf(keys[i]);
-        while (used_[slot]) slot = (slot + 1) & (keys_.size() - 1);
-        keys_[slot] = keys[i];
-        used_[slot] = true;
+    std::vector<std::uint32_t> slots(slots_.size() * 2);
+    slots.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t place : slots) {
+        if (place == 0) continue;
+        std::size_t slot = hashOf(at(place)) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = place;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The configuration identifiers seen so far in a state file, as 128-bit numbers in a flat
-// table, so that a duplicate is found without a string or an allocation per identifier.
+// The configuration identifiers seen so far in a state file's text, kept as their places in
+// that text in a flat table of hashes, so that a duplicate is found without a string, an
+// allocation or more than a few bytes per identifier.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,26 +12,22 @@ namespace keelbar::standin {
 
 class IdentifierSet {
   public:
-    // Room for about `expected` identifiers before the table grows.
-    explicit IdentifierSet(std::size_t expected = 0);
+    // For identifiers that lie in `text`, which must outlive the set and be shorter than 4 GiB
+    // (a state file has at most 16 MiB).
+    explicit IdentifierSet(std::string_view text);
 
-    // Adds an identifier that isServiceID accepts, compared ignoring case; false when it was
-    // there already.
+    // Adds an identifier that isServiceID accepts and that lies in the text, compared ignoring
+    // case; false when it was there already.
     bool insert(std::string_view id);
 
   private:
-    struct Key {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        bool operator==(const Key&) const = default;
-    };
-
-    static Key keyOf(std::string_view id);
-    std::size_t slotOf(const Key& key) const;
+    static std::uint64_t hashOf(std::string_view id);
+    std::string_view at(std::uint32_t place) const;
     void grow();
 
-    std::vector<Key> keys_;
-    std::vector<bool> used_;
+    std::string_view text_;
+    // Each slot holds an identifier's offset in the text plus one; zero is empty.
+    std::vector<std::uint32_t> slots_;
     std::size_t count_ = 0;
 };
 

@@ -22,8 +22,6 @@ constexpr std::string_view delayKeyword = "delay ";
 // The end line with the line feed before it.
 constexpr std::string_view endAfterLineFeed = "\nend";
 constexpr std::size_t idLength = 36;
-// The shortest configuration line, to size the table of identifiers.
-constexpr std::size_t shortestConfigurationLine = 77;
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -178,8 +176,7 @@ double delayAhead(std::string_view rest) {
 
 class Reader {
   public:
-    Reader(std::string_view text, const Visitor& visit)
-        : rest_(text), visit_(visit), ids_(text.size() / shortestConfigurationLine) {}
+    Reader(std::string_view text, const Visitor& visit) : rest_(text), visit_(visit), ids_(text) {}
 
     Reading read() {
         if (rest_.empty()) return failure("the file is empty");

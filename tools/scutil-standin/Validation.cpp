@@ -18,10 +18,9 @@ bool isHexDigit(char c) {
 
 bool isServiceID(std::string_view text) {
     if (text.size() != 36) return false;
-    bool valid = true;
+    bool valid = text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        valid &= hyphenPlace ? text[i] == '-' : isHexDigit(text[i]);
+        valid &= isHexDigit(text[i]) || i == 8 || i == 13 || i == 18 || i == 23;
     }
     return valid;
 }
