@@ -1,8 +1,6 @@
 #include "tools/scutil-standin/IdentifierSet.h"
 
-#include <array>
-
-#include "tools/scutil-standin/StateLines.h"
+#include <cstring>
 
 namespace keelbar::standin {
 
@@ -11,31 +9,45 @@ namespace {
 constexpr std::size_t firstSlots = 1024;
 constexpr std::size_t idLength = 36;
 
-// Where the 32 digits of an identifier are, between its hyphens.
-constexpr std::array<std::uint8_t, 32> digitPlaces = {
-    0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
-    19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
-};
-
-std::uint64_t hexValue(char c) {
-    // A letter's bit 6 is set: 'A' and 'a' become 10, '0' stays 0.
-    const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(c));
-    return (byte & 0xF) + 9 * (byte >> 6);
-}
+constexpr std::uint64_t caseBits = 0x2020202020202020u;
 
 }  // namespace
 
 IdentifierSet::IdentifierSet(std::string_view text) : text_(text), slots_(firstSlots) {}
 
 std::uint64_t IdentifierSet::hashOf(std::string_view id) {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    for (std::size_t i = 0; i < 16; ++i) {
-        high = (high << 4) | hexValue(id[digitPlaces[i]]);
-        low = (low << 4) | hexValue(id[digitPlaces[i + 16]]);
+    // Setting bit 5 of each of an identifier's characters puts its letters in lower case and
+    // leaves its digits and hyphens as they are.
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < 32; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, id.data() + i, sizeof word);
+        hash = (hash ^ (word | caseBits)) * 0x9E3779B97F4A7C15u;
     }
-    const std::uint64_t mixed = (high * 0x9E3779B97F4A7C15u) ^ (low * 0xC2B2AE3D27D4EB4Fu);
-    return mixed ^ (mixed >> 29);
+    std::uint32_t last = 0;
+    std::memcpy(&last, id.data() + 32, sizeof last);
+    hash = (hash ^ (last | static_cast<std::uint32_t>(caseBits))) * 0x9E3779B97F4A7C15u;
+    // A product's low bits depend only on its factors' low bits: mixed down, every character
+    // reaches the bits that choose the slot.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+bool IdentifierSet::same(std::string_view one, std::string_view other) {
+    for (std::size_t i = 0; i < 32; i += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, one.data() + i, sizeof a);
+        std::memcpy(&b, other.data() + i, sizeof b);
+        if ((a | caseBits) != (b | caseBits)) return false;
+    }
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::memcpy(&a, one.data() + 32, sizeof a);
+    std::memcpy(&b, other.data() + 32, sizeof b);
+    return (a | static_cast<std::uint32_t>(caseBits)) == (b | static_cast<std::uint32_t>(caseBits));
 }
 
 std::string_view IdentifierSet::at(std::uint32_t place) const {
@@ -51,7 +63,7 @@ bool IdentifierSet::insert(std::string_view id) {
             ++count_;
             return true;
         }
-        if (StateLines::sameID(at(slots_[slot]), id)) return false;
+        if (same(at(slots_[slot]), id)) return false;
     }
 }
 

@@ -22,6 +22,8 @@ class IdentifierSet {
 
   private:
     static std::uint64_t hashOf(std::string_view id);
+    // Whether two identifiers that isServiceID accepts are the same, ignoring case.
+    static bool same(std::string_view one, std::string_view other);
     std::string_view at(std::uint32_t place) const;
     void grow();
 

@@ -40,7 +40,7 @@ Result list(std::string_view text, std::string_view path, double now) {
     const auto reading = StateLines::read(text, [&](const ConfigurationText& c, double delay) {
         id.clear();
         name.clear();
-        StateLines::appendID(id, c.id);
+        StateLines::appendServiceID(id, c.id);
         StateLines::appendName(name, c.name);
         const auto status = Transition::read(c.phase, c.since, delay, c.behaviour, now).status;
         ToolOutput::appendListLine(out, status, id, name);

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "tools/scutil-standin/IdentifierSet.h"
@@ -27,14 +29,25 @@ bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-// Looks at every byte without stopping early, which the compiler can do many bytes at a time.
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+// Whether any byte of the word is below `limit` (at most 0x80), eight bytes at a time.
+constexpr bool hasByteBelow(std::uint64_t word, std::uint64_t limit) {
+    return ((word - everyByte * limit) & ~word & highBits) != 0;
+}
+
 bool hasControl(std::string_view line) {
-    bool found = false;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        found |= (byte < 0x20) | (byte == 0x7F);
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + i, sizeof word);
+        if (hasByteBelow(word, 0x20) || hasByteBelow(word ^ (everyByte * 0x7F), 1)) return true;
     }
-    return found;
+    for (; i < line.size(); ++i) {
+        if (isControl(static_cast<unsigned char>(line[i]))) return true;
+    }
+    return false;
 }
 
 int hexValue(char c) {
@@ -300,7 +313,7 @@ bool sameID(std::string_view one, std::string_view other) {
 
 Configuration configurationOf(const ConfigurationText& configuration) {
     Configuration made;
-    appendID(made.id, configuration.id);
+    appendServiceID(made.id, configuration.id);
     appendName(made.name, configuration.name);
     made.address = std::string(configuration.address);
     made.behaviour = configuration.behaviour;
@@ -328,6 +341,21 @@ void appendID(std::string& out, std::string_view id) {
     const std::size_t start = out.size();
     out += id;
     for (std::size_t i = start; i < out.size(); ++i) out[i] = upper(out[i]);
+}
+
+void appendServiceID(std::string& out, std::string_view id) {
+    const std::size_t start = out.size();
+    out += id;
+    // Of an identifier's characters only the letters have bit 6 set; clearing their bit 5
+    // makes them upper case.
+    std::size_t i = start;
+    for (; i + 8 <= out.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, out.data() + i, sizeof word);
+        word &= ~((word & (everyByte * 0x40)) >> 1);
+        std::memcpy(out.data() + i, &word, sizeof word);
+    }
+    for (; i < out.size(); ++i) out[i] = upper(out[i]);
 }
 
 void appendLine(std::string& out, const Configuration& configuration) {

@@ -59,6 +59,8 @@ Configuration configurationOf(const ConfigurationText& configuration);
 void appendName(std::string& out, std::string_view escapedName);
 // Appends the identifier in upper case.
 void appendID(std::string& out, std::string_view id);
+// The same, faster, for an identifier that isServiceID accepts.
+void appendServiceID(std::string& out, std::string_view id);
 
 // Appends the line of a configuration, its line feed included.
 void appendLine(std::string& out, const Configuration& configuration);

@@ -151,6 +151,25 @@ TEST(StandinStateFormat, RejectsDamagedFiles) {
     }
 }
 
+TEST(StandinStateFormat, RefusesEveryControlCharacterWhereverItIsInALine) {
+    // Lines are looked at eight bytes at a time, so each byte is tried at each place of a word
+    // and in the bytes after the last whole word.
+    for (int value = 1; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        if (byte == '\n' || byte == '\\') continue;
+        const bool control = value < 0x20 || value == 0x7F;
+        for (std::size_t place = 0; place < 17; ++place) {
+            std::string name(17, 'n');
+            name[place] = byte;
+            const auto parsed = StateFormat::parse(withLine(std::string(officeLine) + name));
+            EXPECT_EQ(parsed.state.has_value(), !control) << value << " at " << place;
+            if (control) {
+                EXPECT_NE(parsed.error.find("control character"), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(StandinStateFormat, FindsADuplicateAmongThousands) {
     constexpr int count = 5000;
     std::string text = std::string(StateFormat::header) + " 1\ndelay 0\n";
