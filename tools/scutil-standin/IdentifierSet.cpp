@@ -1,19 +1,22 @@
 #include "tools/scutil-standin/IdentifierSet.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace keelbar::standin {
 
 namespace {
 
-constexpr std::size_t firstSlots = 1024;
+constexpr std::size_t smallestTable = 64;
 constexpr std::size_t idLength = 36;
 
 constexpr std::uint64_t caseBits = 0x2020202020202020u;
 
 }  // namespace
 
-IdentifierSet::IdentifierSet(std::string_view text) : text_(text), slots_(firstSlots) {}
+IdentifierSet::IdentifierSet(std::string_view text, std::size_t expected)
+    : text_(text), slots_(std::bit_ceil(std::max(smallestTable, expected + expected / 2))) {}
 
 std::uint64_t IdentifierSet::hashOf(std::string_view id) {
     // Setting bit 5 of each of an identifier's characters puts its letters in lower case and
@@ -50,32 +53,30 @@ bool IdentifierSet::same(std::string_view one, std::string_view other) {
     return (a | static_cast<std::uint32_t>(caseBits)) == (b | static_cast<std::uint32_t>(caseBits));
 }
 
-std::string_view IdentifierSet::at(std::uint32_t place) const {
-    return text_.substr(place - 1, idLength);
-}
-
 bool IdentifierSet::insert(std::string_view id) {
     if (4 * (count_ + 1) > 3 * slots_.size()) grow();
+    const auto hash = static_cast<std::uint32_t>(hashOf(id));
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hashOf(id) & mask;; slot = (slot + 1) & mask) {
-        if (slots_[slot] == 0) {
-            slots_[slot] = static_cast<std::uint32_t>(id.data() - text_.data()) + 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        Slot& here = slots_[slot];
+        if (here.place == 0) {
+            here = {static_cast<std::uint32_t>(id.data() - text_.data()) + 1, hash};
             ++count_;
             return true;
         }
-        if (same(at(slots_[slot]), id)) return false;
+        if (here.hash == hash && same(text_.substr(here.place - 1, id.size()), id)) return false;
     }
 }
 
 void IdentifierSet::grow() {
-    std::vector<std::uint32_t> slots(slots_.size() * 2);
+    std::vector<Slot> slots(slots_.size() * 2);
     slots.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (const std::uint32_t place : slots) {
-        if (place == 0) continue;
-        std::size_t slot = hashOf(at(place)) & mask;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = place;
+    for (const Slot& moved : slots) {
+        if (moved.place == 0) continue;
+        std::size_t slot = moved.hash & mask;
+        while (slots_[slot].place != 0) slot = (slot + 1) & mask;
+        slots_[slot] = moved;
     }
 }
 

@@ -24,6 +24,8 @@ constexpr std::string_view delayKeyword = "delay ";
 // The end line with the line feed before it.
 constexpr std::string_view endAfterLineFeed = "\nend";
 constexpr std::size_t idLength = 36;
+// The shortest configuration line, its line feed included, to size the table of identifiers.
+constexpr std::size_t shortestConfigurationLine = 77;
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -189,7 +191,8 @@ double delayAhead(std::string_view rest) {
 
 class Reader {
   public:
-    Reader(std::string_view text, const Visitor& visit) : rest_(text), visit_(visit), ids_(text) {}
+    Reader(std::string_view text, const Visitor& visit)
+        : rest_(text), visit_(visit), ids_(text, text.size() / shortestConfigurationLine) {}
 
     Reading read() {
         if (rest_.empty()) return failure("the file is empty");
