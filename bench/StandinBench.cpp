@@ -1,8 +1,9 @@
 // The stand-in's own work for one run, in process, at 1, 100 and 10 000 configurations (the
 // first connected, as the measuring scripts write them): a list and a status of the last
 // configuration answered from the state text in place, next to the same answers from the
-// whole state parsed (StateFormat::parse, then Execution::execute), the way every run worked
-// before. A start, which checks the whole file and rewrites one line, next to the same.
+// whole state parsed into its structures (StateFormat::parse, then Execution::execute, and
+// StateFormat::serialise after a change), as the scenario commands read it. A start, which
+// checks the whole file and rewrites the lines that change, next to the same.
 
 #include <benchmark/benchmark.h>
 
