@@ -21,7 +21,7 @@ using namespace keelbar::standin;
 constexpr double now = 1000;
 
 std::string idOf(long index) {
-    char id[40];
+    char id[64];
     std::snprintf(id, sizeof id, "%08lX-1D2F-4A5B-9C8D-7E6F5A4B3C2D", index);
     return id;
 }
@@ -29,7 +29,7 @@ std::string idOf(long index) {
 std::string stateText(long count) {
     std::string text = std::string(StateFormat::header) + " 1\ndelay 0\n";
     for (long i = 0; i < count; ++i) {
-        char line[160];
+        char line[192];
         std::snprintf(line, sizeof line, "configuration %s normal %s 0 10.%ld.%ld.2 VPN %ld\n",
                       idOf(i).c_str(), i == 0 ? "connected" : "disconnected", i / 250 % 250,
                       i % 250, i);
