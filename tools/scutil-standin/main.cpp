@@ -2,9 +2,11 @@
 // a state file and shapes that state with `--standin` commands. It runs at every refresh of
 // the program, so it prints with plain writes rather than through the iostreams.
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +59,17 @@ void print(int descriptor, std::string_view text) {
     }
 }
 
+// A long list written into a pipe of the usual 64 KiB would wait for the reader at every
+// 64 KiB, two context switches each time; a pipe that holds it (up to the 1 MiB an
+// unprivileged process may ask for) takes it in one write. Where standard output is no pipe,
+// or the system refuses, it stays as it is.
+void makeRoomFor(std::size_t size) {
+    constexpr std::size_t usualPipe = std::size_t{64} << 10;
+    constexpr std::size_t largestPipe = std::size_t{1} << 20;
+    if (size <= usualPipe) return;
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(std::min(size, largestPipe)));
+}
+
 int fail(const std::string& message) {
     print(STDERR_FILENO, "scutil-standin: " + message + "\n");
     return Execution::failed;
@@ -91,6 +104,7 @@ int main(int argc, char** argv) {
     if (result.written) {
         if (auto problem = store.write(*result.written)) return fail(*problem);
     }
+    makeRoomFor(result.out.size());
     print(STDOUT_FILENO, result.out);
     print(STDERR_FILENO, result.err);
     return result.exitCode;
