@@ -9,7 +9,6 @@ namespace keelbar::standin {
 namespace {
 
 constexpr std::size_t smallestTable = 64;
-constexpr std::size_t idLength = 36;
 
 constexpr std::uint64_t caseBits = 0x2020202020202020u;
 
