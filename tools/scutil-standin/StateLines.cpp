@@ -340,12 +340,6 @@ void appendName(std::string& out, std::string_view escapedName) {
     }
 }
 
-void appendID(std::string& out, std::string_view id) {
-    const std::size_t start = out.size();
-    out += id;
-    for (std::size_t i = start; i < out.size(); ++i) out[i] = upper(out[i]);
-}
-
 void appendServiceID(std::string& out, std::string_view id) {
     const std::size_t start = out.size();
     out += id;
@@ -391,7 +385,7 @@ void appendLine(std::string& out, const Configuration& configuration) {
 void appendLine(std::string& out, const ConfigurationText& configuration, Phase phase,
                 double since) {
     out += configurationKeyword;
-    appendID(out, configuration.id);
+    appendServiceID(out, configuration.id);
     out += ' ';
     out += behaviourName(configuration.behaviour);
     out += ' ';

@@ -57,9 +57,7 @@ Configuration configurationOf(const ConfigurationText& configuration);
 
 // Appends the name a line holds, unescaped; for a line that `read` or `find` gave.
 void appendName(std::string& out, std::string_view escapedName);
-// Appends the identifier in upper case.
-void appendID(std::string& out, std::string_view id);
-// The same, faster, for an identifier that isServiceID accepts.
+// Appends an identifier that isServiceID accepts, in upper case.
 void appendServiceID(std::string& out, std::string_view id);
 
 // Appends the line of a configuration, its line feed included.
