@@ -26,14 +26,6 @@ Outcome changed(std::string out = {}) {
     return {succeeded, std::move(out), {}, true};
 }
 
-void settleAll(StandinState& state, double now) {
-    for (auto& c : state.configurations) {
-        const auto settled = Transition::settle(c.phase, c.since, state.delay, c.behaviour, now);
-        c.phase = settled.phase;
-        c.since = settled.since;
-    }
-}
-
 // A configuration named by its identifier, or else by its exact name when only one has it.
 struct Selection {
     Configuration* configuration = nullptr;
@@ -68,30 +60,25 @@ std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
 
-Outcome status(StandinState& state, const std::string& id, double now) {
-    const auto* found = state.withID(id);
-    if (!found) return noService();
-    const auto index = static_cast<std::size_t>(found - state.configurations.data());
-    return {succeeded, ToolOutput::status(*found, index, state.delay, now), {}, false};
+void settle(Configuration& c, double delay, double now) {
+    const auto settled = Transition::settle(c.phase, c.since, delay, c.behaviour, now);
+    c.phase = settled.phase;
+    c.since = settled.since;
 }
 
-Outcome start(StandinState& state, const std::string& id, double now) {
-    auto* c = state.withID(id);
-    if (!c) return noService();
-    if (c->behaviour == Behaviour::refuse) return failure(quoted(c->name) + " refused to start");
-    if (c->behaviour == Behaviour::invalid) return failure(quoted(c->name) + " is invalid");
-    if (c->phase == Phase::connecting || c->phase == Phase::connected) return {};
-    c->phase = Phase::connecting;
-    c->since = now;
+Outcome start(Configuration& c, double now) {
+    if (c.behaviour == Behaviour::refuse) return failure(quoted(c.name) + " refused to start");
+    if (c.behaviour == Behaviour::invalid) return failure(quoted(c.name) + " is invalid");
+    if (c.phase == Phase::connecting || c.phase == Phase::connected) return {};
+    c.phase = Phase::connecting;
+    c.since = now;
     return changed();
 }
 
-Outcome stop(StandinState& state, const std::string& id, double now) {
-    auto* c = state.withID(id);
-    if (!c) return noService();
-    if (c->phase != Phase::connecting && c->phase != Phase::connected) return {};
-    c->phase = Phase::disconnecting;
-    c->since = now;
+Outcome stop(Configuration& c, double now) {
+    if (c.phase != Phase::connecting && c.phase != Phase::connected) return {};
+    c.phase = Phase::disconnecting;
+    c.since = now;
     return changed();
 }
 
@@ -143,19 +130,38 @@ Outcome edit(StandinState& state, const Command& command) {
 
 }  // namespace
 
+Outcome executeOn(const Command& command, Configuration& configuration, std::size_t index,
+                  double delay, double now) {
+    settle(configuration, delay, now);
+    using Kind = Command::Kind;
+    switch (command.kind) {
+        case Kind::status:
+            return {succeeded, ToolOutput::status(configuration, index, delay, now), {}, false};
+        case Kind::start:
+            return start(configuration, now);
+        case Kind::stop:
+            return stop(configuration, now);
+        default:
+            break;
+    }
+    return {};
+}
+
 Outcome execute(const Command& command, StandinState& state, double now,
                 const IdentifierSource& newID) {
-    settleAll(state, now);
+    for (auto& c : state.configurations) settle(c, state.delay, now);
     using Kind = Command::Kind;
     switch (command.kind) {
         case Kind::list:
             return {succeeded, ToolOutput::list(state, now), {}, false};
         case Kind::status:
-            return status(state, command.target, now);
         case Kind::start:
-            return start(state, command.target, now);
-        case Kind::stop:
-            return stop(state, command.target, now);
+        case Kind::stop: {
+            auto* found = state.withID(command.target);
+            if (!found) return noService();
+            const auto index = static_cast<std::size_t>(found - state.configurations.data());
+            return executeOn(command, *found, index, state.delay, now);
+        }
         case Kind::add:
             return add(state, command, newID);
         case Kind::delay:

@@ -2,6 +2,7 @@
 // Carries out one Command on the state at a given uptime second: what to print, the exit
 // status, and whether the state changed and must be written back.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -27,5 +28,10 @@ using IdentifierSource = std::function<std::string()>;
 // rewrite what has already happened.
 Outcome execute(const Command& command, StandinState& state, double now,
                 const IdentifierSource& newID);
+
+// A tool command about one configuration (status, start or stop) on that configuration alone,
+// its transition settled first; `index` is its place in the list.
+Outcome executeOn(const Command& command, Configuration& configuration, std::size_t index,
+                  double delay, double now);
 
 }  // namespace keelbar::standin::Execution

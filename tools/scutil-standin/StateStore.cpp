@@ -7,9 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
-#include "tools/scutil-standin/StateFormat.h"
 
 namespace keelbar::standin {
 
@@ -40,7 +37,11 @@ std::optional<std::string> createFolders(const std::string& folder) {
     }
 }
 
-bool writeAll(int descriptor, const std::string& text) {
+std::string tooLarge(const std::string& path) {
+    return path + ": larger than any state file (16 MiB)";
+}
+
+bool writeAll(int descriptor, std::string_view text) {
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
@@ -70,7 +71,7 @@ std::optional<std::string> StateStore::lock() {
     return std::nullopt;
 }
 
-StateStore::Loaded StateStore::load() const {
+StateStore::Read StateStore::read() const {
     const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENOENT) return {std::nullopt, true, {}};
@@ -84,27 +85,28 @@ StateStore::Loaded StateStore::load() const {
     } else if (!S_ISREG(info.st_mode)) {
         problem = path_ + ": not a regular file";
     } else if (info.st_size > largestFile) {
-        problem = path_ + ": larger than any state file (16 MiB)";
+        problem = tooLarge(path_);
+    } else {
+        // One byte more than the size, so that a file that grew is read to its end.
+        text.resize(static_cast<std::size_t>(info.st_size) + 1);
     }
-    std::vector<char> buffer(65536);
+    std::size_t filled = 0;
     while (problem.empty()) {
-        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+        if (filled == text.size()) text.resize(text.size() * 2);
+        const ssize_t count = ::read(descriptor, text.data() + filled, text.size() - filled);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) problem = failure("cannot read", path_);
         if (count <= 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(count));
-        if (text.size() > static_cast<std::size_t>(largestFile)) {
-            problem = path_ + ": larger than any state file (16 MiB)";
-        }
+        filled += static_cast<std::size_t>(count);
+        if (filled > static_cast<std::size_t>(largestFile)) problem = tooLarge(path_);
     }
     ::close(descriptor);
     if (!problem.empty()) return {std::nullopt, false, problem};
-    auto parsed = StateFormat::parse(text);
-    if (!parsed.state) return {std::nullopt, false, path_ + ": " + parsed.error};
-    return {std::move(parsed.state), false, {}};
+    text.resize(filled);
+    return {std::move(text), false, {}};
 }
 
-std::optional<std::string> StateStore::save(const StandinState& state) const {
+std::optional<std::string> StateStore::write(std::string_view text) const {
     const std::string folder = folderOf(path_);
     const auto slash = path_.rfind('/');
     const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -112,7 +114,7 @@ std::optional<std::string> StateStore::save(const StandinState& state) const {
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) return failure("cannot create a file in", folder);
     std::optional<std::string> problem;
-    if (!writeAll(descriptor, StateFormat::serialise(state)) || ::fsync(descriptor) != 0) {
+    if (!writeAll(descriptor, text) || ::fsync(descriptor) != 0) {
         problem = failure("cannot write", temporary);
     }
     if (::close(descriptor) != 0 && !problem) problem = failure("cannot write", temporary);

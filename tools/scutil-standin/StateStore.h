@@ -4,17 +4,16 @@
 
 #include <optional>
 #include <string>
-
-#include "tools/scutil-standin/StandinState.h"
+#include <string_view>
 
 namespace keelbar::standin {
 
 class StateStore {
   public:
-    struct Loaded {
-        std::optional<StandinState> state;
+    struct Read {
+        std::optional<std::string> text;
         bool absent = false;  // no file yet: the caller starts from the demo state
-        std::string error;    // naming the file and what is wrong with it
+        std::string error;    // naming the file and why it cannot be read
     };
 
     explicit StateStore(std::string path);
@@ -25,11 +24,14 @@ class StateStore {
     // Creates the missing parent folders (mode 0700) and waits for the lock on "<path>.lock".
     // Returns what went wrong, if anything.
     std::optional<std::string> lock();
-    // Reads and checks the file; a damaged file is reported and never changed.
-    Loaded load() const;
+    // Reads the whole file, which must be a regular file of at most 16 MiB; what it says is
+    // checked by its reader (StateLines), and a damaged file is reported and never changed.
+    Read read() const;
     // Writes a temporary file in the same folder, flushes it to disk and renames it over the
     // state file. Returns what went wrong, if anything.
-    std::optional<std::string> save(const StandinState& state) const;
+    std::optional<std::string> write(std::string_view text) const;
+
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;

@@ -12,15 +12,15 @@ constexpr std::size_t statusColumn = 18;
 constexpr std::size_t nameColumn = 26;
 
 // Characters of UTF-8 text, so that names with accents line up like plain ones.
-std::size_t characters(const std::string& text) {
+std::size_t characters(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
 }
 
-std::string padded(const std::string& text, std::size_t width) {
-    const std::size_t length = characters(text);
-    return text + std::string(length < width ? width - length : 0, ' ');
+// Spaces up to `width` after a text of `length` characters.
+void pad(std::string& out, std::size_t length, std::size_t width) {
+    if (length < width) out.append(width - length, ' ');
 }
 
 Transition::Reading reading(const Configuration& c, double delay, double now) {
@@ -35,14 +35,27 @@ std::string router(const std::string& address) {
 }  // namespace
 
 std::string list(const StandinState& state, double now) {
-    std::string out = "Available network connection services in the current set (*=enabled):\n";
+    std::string out(listHeading);
     for (const auto& c : state.configurations) {
-        const auto word = statusWord(reading(c, state.delay, now).status);
-        out += padded("* (" + std::string(word) + ")", statusColumn) + " " + c.id +
-               " VPN (com.example.vpn) " + padded("\"" + c.name + "\"", nameColumn) +
-               " [VPN:com.example.vpn]\n";
+        appendListLine(out, reading(c, state.delay, now).status, c.id, c.name);
     }
     return out;
+}
+
+void appendListLine(std::string& out, ToolStatus status, std::string_view id,
+                    std::string_view name) {
+    const std::string_view word = statusWord(status);
+    out += "* (";
+    out += word;
+    out += ')';
+    pad(out, word.size() + 4, statusColumn);
+    out += ' ';
+    out += id;
+    out += " VPN (com.example.vpn) \"";
+    out += name;
+    out += '"';
+    pad(out, characters(name) + 2, nameColumn);
+    out += " [VPN:com.example.vpn]\n";
 }
 
 std::string status(const Configuration& configuration, std::size_t index, double delay,

@@ -1,26 +1,60 @@
 #include "tools/scutil-standin/Validation.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace keelbar::standin {
 
-bool isServiceID(std::string_view text) {
-    if (text.size() != 36) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (hyphenPlace ? c != '-' : std::isxdigit(c) == 0) return false;
-    }
-    return true;
+namespace {
+
+constexpr bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+constexpr auto hexDigitTable = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = isHexDigit(static_cast<char>(c));
+    return table;
+}();
+
+}  // namespace
+
+bool isServiceID(std::string_view text) {
+    if (text.size() != 36) return false;
+    bool valid = text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        valid &= hexDigitTable[static_cast<unsigned char>(text[i])] || i == 8 || i == 13 ||
+                 i == 18 || i == 23;
+    }
+    return valid;
+}
+
+// The rules of inet_pton for AF_INET: four decimal numbers of at most 255, without leading
+// zeros, joined by single dots, and nothing else.
 bool isIPv4Address(std::string_view text) {
-    const std::string terminated(text);
-    in_addr parsed{};
-    return inet_pton(AF_INET, terminated.c_str(), &parsed) == 1;
+    int numbers = 0;
+    int value = 0;
+    bool inNumber = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (inNumber && value == 0) return false;
+            value = value * 10 + (c - '0');
+            if (value > 255) return false;
+            if (!inNumber) {
+                if (++numbers > 4) return false;
+                inNumber = true;
+            }
+        } else if (c == '.' && inNumber) {
+            if (numbers == 4) return false;
+            value = 0;
+            inNumber = false;
+        } else {
+            return false;
+        }
+    }
+    return numbers == 4 && inNumber;
 }
 
 bool hasLineFeed(std::string_view text) {

@@ -1,18 +1,23 @@
 // The stand-in for the network-configuration tool: answers the program's `--nc` commands from
-// a state file and shapes that state with `--standin` commands.
+// a state file and shapes that state with `--standin` commands. It runs at every refresh of
+// the program, so it prints with plain writes rather than through the iostreams.
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/scutil-standin/CommandLine.h"
-#include "tools/scutil-standin/Execution.h"
+#include "tools/scutil-standin/Invocation.h"
 #include "tools/scutil-standin/StatePath.h"
 #include "tools/scutil-standin/StateStore.h"
 
@@ -45,8 +50,28 @@ std::string randomID() {
     return id;
 }
 
+void print(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(descriptor, text.data(), text.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+// A long list written into a pipe of the usual 64 KiB would wait for the reader at every
+// 64 KiB, two context switches each time; a pipe that holds it (up to the 1 MiB an
+// unprivileged process may ask for) takes it in one write. Where standard output is no pipe,
+// or the system refuses, it stays as it is.
+void makeRoomFor(std::size_t size) {
+    constexpr std::size_t usualPipe = std::size_t{64} << 10;
+    constexpr std::size_t largestPipe = std::size_t{1} << 20;
+    if (size <= usualPipe) return;
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(std::min(size, largestPipe)));
+}
+
 int fail(const std::string& message) {
-    std::cerr << "scutil-standin: " << message << "\n";
+    print(STDERR_FILENO, "scutil-standin: " + message + "\n");
     return Execution::failed;
 }
 
@@ -56,11 +81,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = CommandLine::parse(arguments);
     if (parsed.help) {
-        std::cout << CommandLine::usage();
+        print(STDOUT_FILENO, CommandLine::usage());
         return Execution::succeeded;
     }
     if (!parsed.command) {
-        std::cerr << "scutil-standin: " << parsed.error << "\n\n" << CommandLine::usage();
+        print(STDERR_FILENO, "scutil-standin: " + parsed.error + "\n\n" + CommandLine::usage());
         return usageError;
     }
 
@@ -69,17 +94,18 @@ int main(int argc, char** argv) {
     if (where.path.empty()) return fail(where.error);
     StateStore store(where.path);
     if (auto problem = store.lock()) return fail(*problem);
-    auto loaded = store.load();
-    if (!loaded.state && !loaded.absent) {
-        return fail(loaded.error + " (the file was left as it is)");
-    }
-    StandinState state = loaded.absent ? StandinState::demo() : *loaded.state;
+    const auto read = store.read();
+    if (!read.text && !read.absent) return fail(read.error + " (the file was left as it is)");
 
-    const auto outcome = Execution::execute(*parsed.command, state, uptime(), randomID);
-    if (outcome.changed || loaded.absent) {
-        if (auto problem = store.save(state)) return fail(*problem);
+    std::optional<std::string_view> text;
+    if (read.text) text = *read.text;
+    const auto result =
+        Invocation::perform(*parsed.command, text, store.path(), uptime(), randomID);
+    if (result.written) {
+        if (auto problem = store.write(*result.written)) return fail(*problem);
     }
-    std::cout << outcome.out << std::flush;
-    std::cerr << outcome.err;
-    return outcome.exitCode;
+    makeRoomFor(result.out.size());
+    print(STDOUT_FILENO, result.out);
+    print(STDERR_FILENO, result.err);
+    return result.exitCode;
 }

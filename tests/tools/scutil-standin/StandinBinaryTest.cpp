@@ -309,5 +309,49 @@ TEST_F(StandinBinary, ConcurrentRunsLoseNothing) {
     EXPECT_TRUE(strayFiles().empty());
 }
 
+TEST_F(StandinBinary, ConcurrentSwitchesLoseNothing) {
+    ASSERT_EQ(run({"--standin", "delay", "1000"}).exitCode, 0);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 13; ++i) {
+        ids.push_back(lines(run({"--standin", "add", "Extra " + std::to_string(i)}).out).at(0));
+    }
+    // Every configuration started at once, with a scenario command and lists between them.
+    std::vector<std::pair<pid_t, std::string>> started;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string tag = "start" + std::to_string(i);
+        started.emplace_back(spawn({"--nc", "start", ids[i]}, stateEnvironment(), tag), tag);
+        if (i == 6) {
+            started.emplace_back(
+                spawn({"--standin", "add", "Late", "--id", "11111111-2222-4333-8444-555555555555"},
+                      stateEnvironment(), "add"),
+                "add");
+        }
+        if (i % 4 == 0) {
+            const std::string listTag = "list" + std::to_string(i);
+            started.emplace_back(spawn({"--nc", "list"}, stateEnvironment(), listTag), listTag);
+        }
+    }
+    for (const auto& [pid, tag] : started) {
+        const auto result = finish(pid, tag);
+        EXPECT_EQ(result.exitCode, 0) << tag << ": " << result.err;
+    }
+    for (const auto& id : ids) EXPECT_EQ(statusWord(id), "Connecting") << id;
+    EXPECT_EQ(statusWord(office), "Disconnected");
+    EXPECT_EQ(statusWord("11111111-2222-4333-8444-555555555555"), "Disconnected");
+
+    // Half of them stopped at once.
+    std::vector<std::pair<pid_t, std::string>> stopped;
+    for (std::size_t i = 0; i < ids.size(); i += 2) {
+        const std::string tag = "stop" + std::to_string(i);
+        stopped.emplace_back(spawn({"--nc", "stop", ids[i]}, stateEnvironment(), tag), tag);
+    }
+    for (const auto& [pid, tag] : stopped) EXPECT_EQ(finish(pid, tag).exitCode, 0) << tag;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(statusWord(ids[i]), i % 2 == 0 ? "Disconnecting" : "Connecting") << ids[i];
+    }
+    EXPECT_EQ(lines(run({"--nc", "list"}).out).size(), 1u + 3u + ids.size() + 1u);
+    EXPECT_TRUE(strayFiles().empty());
+}
+
 }  // namespace
 }  // namespace keelbar::standin

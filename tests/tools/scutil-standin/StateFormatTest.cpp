@@ -151,6 +151,49 @@ TEST(StandinStateFormat, RejectsDamagedFiles) {
     }
 }
 
+TEST(StandinStateFormat, RefusesEveryControlCharacterWhereverItIsInALine) {
+    // Lines are looked at eight bytes at a time, so each byte is tried at each place of a word
+    // and in the bytes after the last whole word.
+    for (int value = 1; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        if (byte == '\n' || byte == '\\') continue;
+        const bool control = value < 0x20 || value == 0x7F;
+        for (std::size_t place = 0; place < 17; ++place) {
+            std::string name(17, 'n');
+            name[place] = byte;
+            const auto parsed = StateFormat::parse(withLine(std::string(officeLine) + name));
+            EXPECT_EQ(parsed.state.has_value(), !control) << value << " at " << place;
+            if (control) {
+                EXPECT_NE(parsed.error.find("control character"), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(StandinStateFormat, FindsADuplicateAmongThousands) {
+    constexpr int count = 5000;
+    std::string text = std::string(StateFormat::header) + " 1\ndelay 0\n";
+    for (int i = 0; i < count; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "configuration %08X-1D2F-4A5B-9C8D-%012X normal disconnected 0 10.0.0.2 "
+                      "VPN %d\n",
+                      i * 7919, i, i);
+        text += line;
+    }
+    const auto distinct = StateFormat::parse(text + "end\n");
+    ASSERT_TRUE(distinct.state) << distinct.error;
+    EXPECT_EQ(distinct.state->configurations.size(), static_cast<std::size_t>(count));
+
+    const std::string twin =
+        "configuration 00001eef-1d2f-4a5b-9c8d-000000000001 normal disconnected 0 10.0.0.3 Twin\n";
+    const auto repeated = StateFormat::parse(text + twin + "end\n");
+    EXPECT_FALSE(repeated.state);
+    EXPECT_EQ(repeated.error,
+              "line " + std::to_string(count + 3) +
+                  ": duplicate identifier \"00001eef-1d2f-4a5b-9c8d-000000000001\"");
+}
+
 TEST(StandinStateFormat, EveryCutOfAFileIsAnErrorOrTheWholeState) {
     StandinState state = StandinState::demo();
     state.configurations[1].name = "with \\ and \x01";
