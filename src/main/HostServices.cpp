@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
-#include <string_view>
 
 #include "install/linux/MoverLinuxSystem.h"
 #include "main/NetworkManagerModuleLoader.h"

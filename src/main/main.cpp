@@ -128,9 +128,8 @@ int main(int argc, char** argv) {
                               std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                               std::getenv("WAYLAND_SOCKET"), std::getenv("XDG_RUNTIME_DIR")});
     const bool waylandPlugin =
-        plan.wayland &&
-        keelbar::platformPluginInstalled(
-            plan.waylandPlatforms, paths.executable.parent_path().string());
+        plan.wayland && keelbar::platformPluginInstalled(plan.waylandPlatforms,
+                                                         paths.executable.parent_path().string());
     switch (keelbar::displayStart(plan, keelbar::answeringServers(plan), waylandPlugin)) {
         case keelbar::DisplayStart::noDisplay:
             std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
