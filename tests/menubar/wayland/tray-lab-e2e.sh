@@ -77,10 +77,10 @@ lab --exec env QT_QPA_PLATFORM=wayland "$KEELBAR_BIN" >"$work/keelbar.log" 2>&1 
 has_item() { items | grep -q 'StatusNotifierItem-'; }
 wait_for 20 has_item ||
     { cat "$work/keelbar.log"; fail "no StatusNotifierItem registered"; }
-property IconName | grep -qE '\.Keelbar-shield"' || fail "the icon is not the themed shield: $(property IconName)"
+property IconName | grep -qiE '\.keelbar-shield"' || fail "the icon is not the themed shield: $(property IconName)"
 # The host found it in the icon theme, rather than falling back to the drawn images.
 sleep 1
-! grep -q "Could not find the icon '.*Keelbar-shield" "$LAB_DIR/run/logs/waybar.log" ||
+! grep -qi "Could not find the icon '.*keelbar-shield" "$LAB_DIR/run/logs/waybar.log" ||
     fail "the host did not find the themed shield: $(grep -A1 'Could not find' "$LAB_DIR/run/logs/waybar.log")"
 welcome_ok() {
     as_user swaymsg -t get_tree | python3 -c '
@@ -108,7 +108,7 @@ as_user "$KEELBAR_BIN" --connect Office >/dev/null || fail "the stand-in did not
 label_is_office() { property XAyatanaLabel | grep -q '"Office"'; }
 wait_for 10 label_is_office ||
     fail "the label is $(property XAyatanaLabel), not Office"
-property IconName | grep -qE '\.Keelbar-shield-connected"' || fail "the icon did not turn green: $(property IconName)"
+property IconName | grep -qiE '\.keelbar-shield-connected"' || fail "the icon did not turn green: $(property IconName)"
 
 # A left click shows the native menu, one item that switches per configuration, labelled with
 # its name and status.
