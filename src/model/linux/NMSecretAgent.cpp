@@ -7,7 +7,7 @@
 #include "model/linux/NMMessages.h"
 #include "model/linux/NMNames.h"
 #include "model/linux/NMSecretRequest.h"
-#include "model/linux/NMSecretWipe.h"
+#include "model/posix/SecretWipe.h"
 
 namespace keelbar {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "model/linux/NMSecretWipe.h"
+#include "model/posix/SecretWipe.h"
 
 namespace keelbar {
 

@@ -12,6 +12,7 @@
 
 #include "model/Escaping.h"
 #include "model/SecretPromptTexts.h"
+#include "model/posix/SecretWipe.h"
 
 namespace keelbar {
 
@@ -29,11 +30,6 @@ volatile std::sig_atomic_t caughtSignal = 0;
 
 extern "C" void noteSignal(int signal) {
     caughtSignal = signal;
-}
-
-void wipe(std::string& text) {
-    explicit_bzero(text.data(), text.size());
-    text.clear();
 }
 
 void writeAll(int descriptor, const std::string& text) {
@@ -164,7 +160,7 @@ void TerminalSecretPrompt::ask(const SecretRequest& request,
     for (const auto& field : request.fields) {
         std::string& value = values[field.key];
         if (!askField(field, request.profileName, value)) {
-            for (auto& [key, given] : values) wipe(given);
+            wipe(values);
             answer(std::nullopt);
             return;
         }

@@ -19,6 +19,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/FakeDebugLog.h"
 #include "tests/support/FakeNetworkManager.h"
+#include "tests/support/FakeSecretPrompt.h"
 #include "tests/support/FakeThreadedEventLoop.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -27,6 +28,7 @@ namespace keelbar {
 namespace {
 
 using testing::FakeNetworkManager;
+using testing::FakeSecretPrompt;
 using testing::ForeignSender;
 using testing::PrivateBus;
 using testing::SecretsCall;
@@ -38,25 +40,6 @@ const Untranslated english;
 const std::string office = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 const std::string identifier = "app.keelbar.keelbar";
 const std::string secret = "correct horse battery staple";
-
-// Keeps what it is asked until the test answers it.
-class FakeSecretPrompt : public SecretPrompt {
-  public:
-    struct Asked {
-        SecretRequest request;
-        std::function<void(std::optional<SecretValues>)> answer;
-    };
-    void ask(const SecretRequest& request,
-             std::function<void(std::optional<SecretValues>)> answer) override {
-        asked.push_back({request, std::move(answer)});
-    }
-    void cancel(std::uint64_t id) override { cancelled.push_back(id); }
-    bool asks() const override { return asking; }
-
-    std::vector<Asked> asked;
-    bool asking = true;
-    std::vector<std::uint64_t> cancelled;
-};
 
 SecretsCall officeCall(std::uint32_t flags = allowInteraction | userRequested) {
     SecretsCall call;
