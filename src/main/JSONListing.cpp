@@ -16,20 +16,6 @@ void appendEscaped(std::string& out, char32_t point) {
     out += escape;
 }
 
-void appendUTF8(std::string& out, char32_t point) {
-    if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (point & 0x3F));
-}
-
 void appendNullable(std::string& out, const std::optional<std::string>& text) {
     out += text ? quoted(*text) : std::string("null");
 }
@@ -44,11 +30,13 @@ std::string quoted(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x80) {
             const UTF8::CodePoint point = UTF8::decode(text, at);
-            const char32_t value = point.wellFormed ? point.value : UTF8::replacementCharacter;
-            if ((value >= 0x80 && value <= 0x9F) || value == 0x2028 || value == 0x2029) {
+            const char32_t value = point.value;
+            if (!point.wellFormed) {
+                out += UTF8::replacementBytes;
+            } else if ((value >= 0x80 && value <= 0x9F) || value == 0x2028 || value == 0x2029) {
                 appendEscaped(out, value);
             } else {
-                appendUTF8(out, value);
+                out.append(text.substr(at, point.length));
             }
             at += point.length;
             continue;

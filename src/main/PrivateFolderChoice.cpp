@@ -1,18 +1,10 @@
 #include "main/PrivateFolderChoice.h"
 
-#include <cstdio>
-
 namespace keelbar {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string octalMode(unsigned mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", mode & 07777);
-    return text;
-}
 
 }  // namespace
 

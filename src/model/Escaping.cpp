@@ -7,7 +7,6 @@ namespace keelbar::Escaping {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789abcdef";
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 bool isControl(char32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F);
@@ -45,7 +44,7 @@ std::string written(std::string_view text, bool keepsLines) {
     for (std::size_t at = 0; at < text.size();) {
         const UTF8::CodePoint point = UTF8::decode(text, at);
         if (!point.wellFormed) {
-            out += replacement;
+            out += UTF8::replacementBytes;
         } else if (!appendEscape(out, point.value, keepsLines)) {
             out.append(text.substr(at, point.length));
         }

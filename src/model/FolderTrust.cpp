@@ -1,5 +1,7 @@
 #include "model/FolderTrust.h"
 
+#include <cstdio>
+
 namespace keelbar {
 
 std::optional<FolderFault> folderFault(const FolderFacts& facts, unsigned user) {
@@ -17,6 +19,12 @@ std::optional<FolderFault> folderFault(const FolderFacts& facts, unsigned user) 
     // Group and others may do nothing at all there, not even look in.
     if ((facts.mode & 077) != 0) return FolderFault::openToOthers;
     return std::nullopt;
+}
+
+std::string octalMode(unsigned mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
+    return text;
 }
 
 }  // namespace keelbar

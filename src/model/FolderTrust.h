@@ -5,6 +5,7 @@
 // could write there could hold the lock or answer on the socket in the user's place.
 
 #include <optional>
+#include <string>
 
 namespace keelbar {
 
@@ -20,5 +21,8 @@ enum class FolderFault { missing, symbolicLink, notAFolder, foreignOwner, openTo
 
 // What keeps the folder from being `user`'s alone; none when it is.
 std::optional<FolderFault> folderFault(const FolderFacts& facts, unsigned user);
+
+// Permission bits as messages name them: "0755".
+std::string octalMode(unsigned mode);
 
 }  // namespace keelbar

@@ -20,13 +20,12 @@ void makeValidUTF8(std::string& bytes) {
     std::size_t at = UTF8::firstIllFormed(view);
     if (at == view.size()) return;
 
-    constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string text;
     text.reserve(view.size());
     std::size_t clean = 0;  // start of the well-formed run not yet copied
     while (at < view.size()) {
         text.append(view.substr(clean, at - clean));
-        text.append(replacement);
+        text.append(UTF8::replacementBytes);
         at += UTF8::decode(view, at).length;
         clean = at;
         at += UTF8::firstIllFormed(view.substr(at));

@@ -8,6 +8,8 @@
 namespace keelbar::UTF8 {
 
 inline constexpr char32_t replacementCharacter = 0xFFFD;
+// U+FFFD as UTF-8.
+inline constexpr std::string_view replacementBytes = "\xEF\xBF\xBD";
 
 struct CodePoint {
     char32_t value;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/FolderTrust.h"
 #include "model/posix/LockHolder.h"
 #include "model/posix/PrivateFolder.h"
 
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 // Whether the file or folder is this user's: what the lock is made from must be.
 bool ownedByUser(const struct stat& status) {
     return status.st_uid == ::geteuid();
-}
-
-std::string octalMode(unsigned mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", mode & 07777);
-    return text;
 }
 
 }  // namespace
