@@ -13,4 +13,8 @@ namespace keelbar::IniSyntax {
 // a value written as "@Type(" ends with ")".
 bool isWellFormed(std::string_view text);
 
+// `text` without the blanks (spaces, tabs, carriage returns) at either end, as INI and
+// desktop-entry readers take keys and values.
+std::string_view trimmed(std::string_view text);
+
 }  // namespace keelbar::IniSyntax

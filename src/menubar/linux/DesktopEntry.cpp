@@ -1,17 +1,10 @@
 #include "menubar/linux/DesktopEntry.h"
 
+#include "menubar/core/IniSyntax.h"
+
 namespace keelbar::DesktopEntry {
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
+using IniSyntax::trimmed;
 
 std::string stringValue(std::string_view text) {
     std::string value;

@@ -310,8 +310,8 @@ bool AppDelegate::lookForSettings() {
 void AppDelegate::openVPNSettings() {
     const auto settings = settingsProgram();
     if (!settings) {
-        // Removed since the menu was built.
-        lookForSettings();
+        // Removed since the menu was built: the search just made found none.
+        settingsInstalled_ = false;
         context_.dialogs.showError(settingsMissingText(context_.translator) + ".");
     } else if (!context_.programs.startDetached(*settings)) {
         context_.dialogs.showError(context_.translator.translate(

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "menubar/core/NativeMenuChanges.h"
+#include "menubar/qt/CallerBudget.h"
 
 namespace keelbar {
 
@@ -117,14 +118,8 @@ QString DBusMenuExporter::textDirection() const {
 }
 
 bool DBusMenuExporter::admit(double count) {
-    // Each caller by its unique name; calls made in this process share one budget.
-    const std::string sender = calledFromDBus() ? message().service().toStdString() : std::string();
-    if (budgets_.take(sender, clock_.uptime(), count)) return true;
-    if (calledFromDBus()) {
-        sendErrorReply(QDBusError::LimitsExceeded,
+    return admitCaller(*this, budgets_, clock_.uptime(), count,
                        QStringLiteral("Too many menu requests; try again in a moment"));
-    }
-    return false;
 }
 
 bool DBusMenuExporter::admitIDs(qsizetype ids) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "menubar/qt/BusPeerHost.h"
+#include "menubar/qt/CallerBudget.h"
 #include "menubar/qt/QtColours.h"
 #include "menubar/qt/Symbols.h"
 
@@ -138,14 +139,8 @@ void StatusNotifierItem::answerClick(int x, int y) {
 }
 
 bool StatusNotifierItem::admitClick() {
-    // Calls made in this process are the program's own, and share one budget.
-    const std::string caller = calledFromDBus() ? message().service().toStdString() : std::string();
-    if (clickBudgets_.take(caller, clock_.uptime())) return true;
-    if (calledFromDBus()) {
-        sendErrorReply(QDBusError::LimitsExceeded,
+    return admitCaller(*this, clickBudgets_, clock_.uptime(), 1,
                        QStringLiteral("Too many clicks; try again in a moment"));
-    }
-    return false;
 }
 
 TrayHost StatusNotifierItem::callerHost() {
