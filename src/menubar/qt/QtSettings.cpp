@@ -54,12 +54,17 @@ QSettings* QtSettings::settings() {
 }
 
 std::optional<bool> QtSettings::storedBoolean(const std::string& key) {
-    QSettings* settings = this->settings();
-    if (!settings) {
-        const auto kept = inMemory_.find(key);
-        return kept == inMemory_.end() ? std::nullopt : std::optional<bool>(kept->second);
+    QSettings* settings = settings_.get();
+    if (!settings || !readAt_ || fileStamp(file_) != readAt_) {
+        readAt_.reset();
+        settings = this->settings();
+        if (!settings) {
+            const auto kept = inMemory_.find(key);
+            return kept == inMemory_.end() ? std::nullopt : std::optional<bool>(kept->second);
+        }
+        settings->sync();
+        readAt_ = fileStamp(file_);
     }
-    settings->sync();
     const QVariant value = settings->value(QString::fromStdString(key));
     if (value.typeId() == QMetaType::Bool) return value.toBool();
     if (value.typeId() == QMetaType::QString) {
@@ -78,6 +83,7 @@ void QtSettings::setBoolean(const std::string& key, bool value) {
     }
     settings->setValue(QString::fromStdString(key), value);
     settings->sync();
+    readAt_ = settings->status() == QSettings::NoError ? fileStamp(file_) : std::nullopt;
 }
 
 }  // namespace keelbar

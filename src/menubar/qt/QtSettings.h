@@ -5,7 +5,9 @@
 //
 // Before every read and write the file is looked at (`checkSettingsFile`): one the settings
 // could not read whole is moved aside and told, so that they never rewrite it without what
-// they could not read; where it cannot be moved, the settings are kept in memory only.
+// they could not read; where it cannot be moved, the settings are kept in memory only. A read
+// that finds the file as it was at the last look (`FileStamp`) takes what the settings hold
+// without looking again: the tray reads a few settings at every refresh.
 
 #include <QSettings>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "menubar/core/DesktopServices.h"
 #include "model/Translator.h"
+#include "model/posix/FileStamp.h"
 
 namespace keelbar {
 
@@ -43,6 +46,8 @@ class QtSettings : public Settings {
     // What is set while the file is in the way and could not be moved.
     std::map<std::string, bool> inMemory_;
     bool toldStuck_ = false;
+    // The file as it was when last looked at and read, or none when it must be looked at.
+    std::optional<FileStamp> readAt_;
 };
 
 }  // namespace keelbar

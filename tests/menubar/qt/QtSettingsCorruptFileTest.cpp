@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,38 @@ TEST(GarbledSettingsFile, IsMovedAsideWithEveryKeyAndNeverOverAnEarlierOne) {
         EXPECT_EQ(contentsOf(setAside), garbled);
         EXPECT_EQ(contentsOf(path), "[General]\nwelcomed=true\n");
     }
+}
+
+// Another program replaces the file while the settings are in use, as editors and QSettings
+// itself do (a new file renamed over the old one): the next read looks at it again.
+void replaceSettingsFile(const QByteArray& contents) {
+    const QString path = settingsFile();
+    QFile file(path + ".new");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(contents), contents.size());
+    file.close();
+    ASSERT_EQ(
+        std::rename((path + ".new").toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+}
+
+TEST(SettingsFileReplacedWhileInUse, IsReadAgainAndMovedAsideWhenGarbled) {
+    removeSetAside();
+    writeSettingsFile("[General]\nshowsName=false\n");
+    std::vector<std::string> told;
+    QtSettings settings(english, [&told](const std::string& message) { told.push_back(message); });
+    EXPECT_FALSE(Preferences::showsName(settings));
+    EXPECT_FALSE(Preferences::showsName(settings));
+
+    replaceSettingsFile("[General]\nshowsName=true\nnotifiesDrops=false\n");
+    EXPECT_TRUE(Preferences::showsName(settings));
+    EXPECT_FALSE(Preferences::notifiesDrops(settings));
+
+    const QByteArray garbled("[General]\nshowsName=false\n\x01 garbage\n");
+    replaceSettingsFile(garbled);
+    EXPECT_TRUE(Preferences::showsName(settings));
+    EXPECT_TRUE(Preferences::notifiesDrops(settings));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(contentsOf(settingsFile() + ".bad"), garbled);
 }
 
 const QByteArray binary("\x00\xff\xfe\x01\x7f\x80[\x00=\x00\n\x1b[2J\xc3\x28\xf0\x9f", 18);
