@@ -1,5 +1,6 @@
 #include "menubar/qt/AppDelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -32,7 +33,14 @@ AppDelegate::AppDelegate(MenuBarContext context, TrayIcon& tray)
                           menuDidClose();
                       }
                   }),
-      notices_(context.translator) {}
+      notices_(context.translator) {
+    // Qt makes a pop-up's window anew at every opening and hands it the application's icon,
+    // converted at each of its sizes, though no one shows a menu's icon: the menus carry the
+    // smallest one.
+    const QIcon small(QApplication::windowIcon().pixmap(16));
+    menu_.setWindowIcon(small);
+    nativeView_.setWindowIcon(small);
+}
 
 AppDelegate::~AppDelegate() {
     tray_.setListener(nullptr);

@@ -171,11 +171,15 @@ void VPNRowList::layOutRows() {
         row->setGeometry(0, tops_[i] - offset, width, rowHeight(*services_[i]));
         row->show();
     }
+    // Spares are hidden only once no row took them: a row given the same place again at the
+    // next opening is neither hidden nor shown, which would lay it out anew.
+    for (VPNRowView* row : spare_) {
+        if (!row->isHidden()) row->hide();
+    }
 }
 
 void VPNRowList::unbindRows() {
     for (const auto& [index, row] : bound_) {
-        row->hide();
         row->setHighlighted(false);
         spare_.push_back(row);
     }

@@ -32,8 +32,9 @@ class VPNRowList : public QAbstractScrollArea {
     // Shows `services` from the top, as a new opening of the menu does, with the widgets the
     // list already has.
     void setServices(std::vector<std::shared_ptr<VPNService>> services);
-    // Lets the services go and takes the rows off the screen, keeping their widgets for the
-    // next opening: the menu closed. The list shows nothing until it is given services again.
+    // Lets the services go and unbinds the rows, keeping their widgets for the next opening:
+    // the menu is closing, and takes them off the screen with it. No refresh reaches them
+    // until the list is given services again.
     void release();
 
     // The height of all rows, and the height the list shows of them.
@@ -62,7 +63,8 @@ class VPNRowList : public QAbstractScrollArea {
   private:
     // Binds a row widget to each service on screen and moves it into place.
     void layOutRows();
-    // Takes every row off the screen, its widget kept as a spare.
+    // Takes every row off the list, its widget kept as a spare where it stands until the next
+    // lay-out hides the spares no row took.
     void unbindRows();
     // A widget for the row at `index`: a spare one, the one that last showed its service where
     // there is such, else a new one.
