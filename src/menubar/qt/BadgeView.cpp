@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "menubar/qt/CachedDrawing.h"
+
 namespace keelbar {
 
 BadgeView::BadgeView(double cornerRadius, QWidget* parent)
@@ -14,11 +16,15 @@ void BadgeView::setBackgroundColour(const QColor& colour) {
 }
 
 void BadgeView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour_);
-    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    const QString look = QStringLiteral("badge %1 %2")
+                             .arg(static_cast<quint64>(colour_.rgba64()), 0, 16)
+                             .arg(radius_);
+    paintCached(*this, look, [this](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    });
 }
 
 }  // namespace keelbar
