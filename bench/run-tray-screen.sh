@@ -10,7 +10,9 @@
 #     window is mapped and until its drawing settles (keelbar_click_to_menu --painted);
 #   the tool runs alone: the stand-in's `--nc list`, which the tray runs at every opening and
 #     at its start, and `--nc status` of the connected configuration, which it runs at its
-#     start (hyperfine, 20 runs a round).
+#     start (hyperfine, 10 runs a round), each run after the same 0.8 s pause as the clicks
+#     (a run after a pause costs about 0.3 ms more here than one in a busy loop, as the tray's
+#     own runs do).
 #
 # It prints the medians over all rounds, and the tray's own time: its median less the median
 # of the tool runs it makes there (list at an opening; list and status at the start), next to
@@ -34,6 +36,8 @@ needs_programs "$keelbar" "$minimal" "$clicker" "$starter" "$standin"
 needs_tools Xvfb trayer xdotool xwininfo hyperfine jq
 session=$(cd "$(dirname "$0")/../tests/menubar/x11" && pwd)/tray-session.sh
 connected_id=00000000-1D2F-4A5B-9C8D-7E6F5A4B3C2D
+# Seconds from one click to the next, and before each of the tool's runs alone.
+pause=0.8
 
 # The state file of COUNT configurations, the first of them connected.
 write_state() {
@@ -53,7 +57,8 @@ column_median() { awk -v c="$1" '{print $c}' "$2" | median; }
 time_tool() {
     out=$1
     shift
-    hyperfine -N --runs 20 --warmup 2 --export-json "$work/tool.json" "$standin $*" >/dev/null 2>&1
+    hyperfine -N --runs 10 --warmup 1 --prepare "sleep $pause" --export-json "$work/tool.json" \
+        "$standin $*" >/dev/null 2>&1
     jq -r '.results[0].times[] * 1000' "$work/tool.json" >>"$out"
 }
 
@@ -69,7 +74,7 @@ round() {
             echo "5000 5000" >>"$work/$name.click"
         sleep 0.2
         xdotool key Escape
-        sleep 0.6
+        sleep "$(awk -v p="$pause" 'BEGIN { print p - 0.2 }')"
     done
     kill "$app"
     wait "$app" 2>/dev/null
