@@ -19,7 +19,7 @@ constexpr Seconds pollInterval{0.5};
 // How long a command out of time waits for the lock to call its start off.
 constexpr Seconds callOffWait{2.0};
 
-void writeListing(const VPNManager& manager, std::ostream& out) {
+void writeListing(const VPNManager& manager, Output& out) {
     // Scripts parse the listing: its status words are the same in every language.
     const Untranslated english;
     ListingWriter listing(out);
@@ -31,11 +31,11 @@ void writeListing(const VPNManager& manager, std::ostream& out) {
 // Writes one line of a message to standard error. Its values came from outside (names,
 // reasons, what the user typed): the line is escaped as a whole, once, so that none of them
 // reaches the terminal as a control or breaks the line.
-void tell(std::ostream& err, const std::string& line) {
-    err << Escaping::escaped(line) << '\n';
+void tell(Output& err, const std::string& line) {
+    err.write(Escaping::escaped(line) + '\n');
 }
 
-void writeUnreachable(const std::string& reason, std::ostream& err) {
+void writeUnreachable(const std::string& reason, Output& err) {
     tell(err, "keelbar: " + reason);
 }
 
@@ -43,7 +43,7 @@ void writeUnreachable(const std::string& reason, std::ostream& err) {
 // configuration is read: a command that switches nothing needs no services, so none is made
 // and no configuration is kept. Each line shows what a service would after taking in that one
 // reading.
-int list(ServiceContext context, std::ostream& out, std::ostream& err) {
+int list(ServiceContext context, Output& out, Output& err) {
     const Untranslated english;
     ListingWriter listing(out);
     const auto reason = context.backend.readEach([&](const VPNConfiguration& read) {
@@ -57,10 +57,10 @@ int list(ServiceContext context, std::ostream& out, std::ostream& err) {
     return succeeded;
 }
 
-void writeJSONListing(const VPNManager& manager, std::ostream& out) {
+void writeJSONListing(const VPNManager& manager, Output& out) {
     std::string listing;
     for (const auto& service : manager.services) listing += JSONListing::line(*service);
-    out << listing;
+    out.write(listing);
 }
 
 std::string quoted(const std::string& name, const Translator& translator) {
@@ -70,7 +70,7 @@ std::string quoted(const std::string& name, const Translator& translator) {
 }
 
 void writeNoMatch(const VPNManager& manager, const std::string& query, const Translator& translator,
-                  std::ostream& err) {
+                  Output& err) {
     std::string names;
     for (std::size_t i = 0; i < manager.services.size(); ++i) {
         if (i > 0) names += ", ";
@@ -83,7 +83,7 @@ void writeNoMatch(const VPNManager& manager, const std::string& query, const Tra
 }
 
 void writeAmbiguous(const std::vector<std::shared_ptr<VPNService>>& services,
-                    const std::string& query, const Translator& translator, std::ostream& err) {
+                    const std::string& query, const Translator& translator, Output& err) {
     std::string names;
     for (std::size_t i = 0; i < services.size(); ++i) {
         if (i > 0) names += ", ";
@@ -195,8 +195,8 @@ bool isCommand(std::string_view word) {
 }
 
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
-        DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked) {
+        SwitchLock& lock, const Translator& translator, Output& out, Output& err, DebugLog& log,
+        const std::function<std::optional<std::string>()>& secretsNotAsked) {
     if (command == "--list") return list(context, out, err);
     VPNManager manager(context);
     if (command == "--list-json") {

@@ -7,12 +7,12 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/DebugLog.h"
+#include "model/Output.h"
 #include "model/ServiceContext.h"
 #include "model/SwitchLock.h"
 #include "model/Translator.h"
@@ -47,7 +47,7 @@ bool isCommand(std::string_view word);
 // and what ended them. `secretsNotAsked` names a profile whose password nobody here could be
 // asked for (no terminal): a failed switch then says where the password can be given.
 int run(std::string_view command, const std::vector<std::string>& arguments, ServiceContext context,
-        SwitchLock& lock, const Translator& translator, std::ostream& out, std::ostream& err,
-        DebugLog& log, const std::function<std::optional<std::string>()>& secretsNotAsked = {});
+        SwitchLock& lock, const Translator& translator, Output& out, Output& err, DebugLog& log,
+        const std::function<std::optional<std::string>()>& secretsNotAsked = {});
 
 }  // namespace keelbar::CLI

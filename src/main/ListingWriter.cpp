@@ -4,7 +4,7 @@
 
 namespace keelbar {
 
-ListingWriter::ListingWriter(std::ostream& out) : out_(out) {
+ListingWriter::ListingWriter(Output& out) : out_(out) {
     block_.reserve(blockSize);
 }
 
@@ -26,7 +26,7 @@ void ListingWriter::line(std::string_view name, std::string_view status,
 }
 
 void ListingWriter::write() {
-    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    out_.write(block_);
     block_.clear();
 }
 

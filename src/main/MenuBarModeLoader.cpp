@@ -1,12 +1,13 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include "main/HostServices.h"
 #include "main/MenuBarMode.h"
 #include "main/MenuBarModule.h"
 #include "main/linux/CurrentHostPaths.h"
+#include "model/posix/FileOutput.h"
 
 namespace keelbar {
 
@@ -19,13 +20,13 @@ int runMenuBarMode(int argc, char** argv) {
     void* entry = handle ? dlsym(handle, menuBarModuleEntry) : nullptr;
     if (!entry) {
         const char* why = dlerror();
-        std::cerr
-            << makeHostTranslator(executable)
-                   ->translate(
-                       // TRANSLATORS: %1 is the module's path, %2 the dynamic loader's reason.
-                       "keelbar: cannot load the tray application from %1: %2",
-                       {module, why != nullptr ? why : ""})
-            << '\n';
+        FileOutput(STDERR_FILENO)
+            .write(makeHostTranslator(executable)
+                       ->translate(
+                           // TRANSLATORS: %1 is the module's path, %2 the dynamic loader's reason.
+                           "keelbar: cannot load the tray application from %1: %2",
+                           {module, why != nullptr ? why : ""}) +
+                   '\n');
         return 1;
     }
     return reinterpret_cast<decltype(&keelbar_menu_bar_main)>(entry)(argc, argv);

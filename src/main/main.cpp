@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,16 +26,26 @@
 #include "main/linux/DisplayProbe.h"
 #include "main/linux/PlatformPluginCheck.h"
 #include "main/linux/UserLocale.h"
+#include "model/posix/FileOutput.h"
 #include "model/posix/StderrDebugLog.h"
 #include "model/posix/Subprocess.h"
 #include "model/posix/TerminalSecretPrompt.h"
 
 namespace {
 
-int writeOut(const std::string& text, const keelbar::Translator& translator) {
-    std::cout << text;
-    if (!std::cout.flush()) {
-        std::cerr << translator.translate("keelbar: could not write to standard output") << '\n';
+// Standard output and error, written as the texts are made; neither is a stream, so no
+// stream or locale of the C++ runtime is made for a run.
+struct StandardOutputs {
+    keelbar::FileOutput out{STDOUT_FILENO};
+    keelbar::FileOutput err{STDERR_FILENO};
+};
+
+int writeOut(const std::string& text, const keelbar::Translator& translator,
+             StandardOutputs& outputs) {
+    outputs.out.write(text);
+    if (outputs.out.failed()) {
+        outputs.err.write(translator.translate("keelbar: could not write to standard output") +
+                          '\n');
         return keelbar::CLI::failed;
     }
     return keelbar::CLI::succeeded;
@@ -45,13 +54,14 @@ int writeOut(const std::string& text, const keelbar::Translator& translator) {
 // Where the lock and the socket are kept when the runtime folder cannot be trusted: said once
 // a run, by the command or the tray that uses them.
 void sayWherePrivateFilesAreKept(const keelbar::HostPaths& paths,
-                                 const keelbar::Translator& translator) {
+                                 const keelbar::Translator& translator, keelbar::Output& err) {
     if (const auto notice = keelbar::privateFolderNotice(paths.privateFolder, translator)) {
-        std::cerr << *notice << '\n';
+        err.write(*notice + '\n');
     }
 }
 
-int runCommand(const keelbar::Startup& start, const keelbar::Translator& translator) {
+int runCommand(const keelbar::Startup& start, const keelbar::Translator& translator,
+               StandardOutputs& outputs) {
     // Interrupting a command also ends the tool it is running.
     keelbar::Subprocess::forwardTerminationSignals();
     keelbar::StderrDebugLog log(std::getenv("KEELBAR_DEBUG"));
@@ -70,12 +80,13 @@ int runCommand(const keelbar::Startup& start, const keelbar::Translator& transla
     const auto notAsked = [&secrets] {
         return secrets ? secrets->notAsked() : std::optional<std::string>();
     };
-    const int status = keelbar::CLI::run(command, start.names, host.services(), host.switchLock(),
-                                         host.translator(), std::cout, std::cerr, log, notAsked);
-    if (!std::cout.flush()) {
-        std::cerr << host.translator().translate(
-                         "keelbar: could not write the listing to standard output")
-                  << '\n';
+    const int status =
+        keelbar::CLI::run(command, start.names, host.services(), host.switchLock(),
+                          host.translator(), outputs.out, outputs.err, log, notAsked);
+    if (outputs.out.failed()) {
+        outputs.err.write(
+            host.translator().translate("keelbar: could not write the listing to standard output") +
+            '\n');
         return keelbar::CLI::failed;
     }
     return status;
@@ -102,19 +113,20 @@ int main(int argc, char** argv) {
         keelbar::makeHostTranslator(paths.executable, keelbar::LocaleSetting::setAtFirstText);
     const keelbar::Startup start =
         keelbar::startup(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    StandardOutputs outputs;
     switch (start.request) {
         case keelbar::StartupRequest::command:
             // Only the switches take the lock; a listing uses neither it nor the socket.
             if (start.command != "--list" && start.command != "--list-json") {
-                sayWherePrivateFilesAreKept(paths, *translator);
+                sayWherePrivateFilesAreKept(paths, *translator, outputs.err);
             }
-            return runCommand(start, *translator);
+            return runCommand(start, *translator, outputs);
         case keelbar::StartupRequest::help:
-            return writeOut(keelbar::Usage::helpText(*translator), *translator);
+            return writeOut(keelbar::Usage::helpText(*translator), *translator, outputs);
         case keelbar::StartupRequest::version:
-            return writeOut(keelbar::Usage::versionText(*translator), *translator);
+            return writeOut(keelbar::Usage::versionText(*translator), *translator, outputs);
         case keelbar::StartupRequest::usageError:
-            std::cerr << keelbar::Usage::usageErrorText(start.error, *translator);
+            outputs.err.write(keelbar::Usage::usageErrorText(start.error, *translator));
             return keelbar::CLI::usage;
         case keelbar::StartupRequest::menuBar:
             break;
@@ -132,18 +144,18 @@ int main(int argc, char** argv) {
                                                          paths.executable.parent_path().string());
     switch (keelbar::displayStart(plan, keelbar::answeringServers(plan), waylandPlugin)) {
         case keelbar::DisplayStart::noDisplay:
-            std::cerr << keelbar::Usage::noDisplayText(plan, *translator);
+            outputs.err.write(keelbar::Usage::noDisplayText(plan, *translator));
             return keelbar::CLI::failed;
         case keelbar::DisplayStart::noWaylandPlugin:
-            std::cerr << keelbar::Usage::noWaylandPluginText(*translator);
+            outputs.err.write(keelbar::Usage::noWaylandPluginText(*translator));
             return keelbar::CLI::failed;
         case keelbar::DisplayStart::x11Instead:
-            std::cerr << keelbar::Usage::x11InsteadText(*translator);
-            sayWherePrivateFilesAreKept(paths, *translator);
+            outputs.err.write(keelbar::Usage::x11InsteadText(*translator));
+            sayWherePrivateFilesAreKept(paths, *translator, outputs.err);
             return runOnX11(argc, argv);
         case keelbar::DisplayStart::asPlanned:
             break;
     }
-    sayWherePrivateFilesAreKept(paths, *translator);
+    sayWherePrivateFilesAreKept(paths, *translator, outputs.err);
     return keelbar::runMenuBarMode(argc, argv);
 }

@@ -13,13 +13,24 @@ std::string_view withoutCodesetAndModifier(std::string_view entry) {
     return entry.substr(0, entry.find_first_of(".@"));
 }
 
+// The locale of messages: the first set of LC_ALL, LC_MESSAGES and LANG.
+std::string_view localeOf(const LocaleVariables& variables) {
+    if (!variables.lcAll.empty()) return variables.lcAll;
+    if (!variables.lcMessages.empty()) return variables.lcMessages;
+    return variables.lang;
+}
+
 }  // namespace
+
+bool staysInTheCLocale(const LocaleVariables& variables) {
+    const std::string_view locale = localeOf(variables);
+    if (locale.empty() || isPlainLocale(locale)) return true;
+    return variables.language.empty() && withoutCodesetAndModifier(locale) == "C";
+}
 
 std::optional<std::string> messageLanguage(
     const LocaleVariables& variables, const std::function<bool(std::string_view)>& hasCatalogue) {
-    std::string_view locale = variables.lcAll;
-    if (locale.empty()) locale = variables.lcMessages;
-    if (locale.empty()) locale = variables.lang;
+    const std::string_view locale = localeOf(variables);
     // gettext gives LANGUAGE no say in the C locale, whose character set may be ASCII alone.
     if (locale.empty() || isPlainLocale(locale)) return std::nullopt;
     std::string_view entries = variables.language.empty() ? locale : variables.language;

@@ -27,4 +27,10 @@ struct LocaleVariables {
 std::optional<std::string> messageLanguage(
     const LocaleVariables& variables, const std::function<bool(std::string_view)>& hasCatalogue);
 
+// Whether gettext, and the C library for its own messages, give every text in English
+// whatever catalogues are installed: the locale named (as above) is none, C or POSIX, or C
+// with a character set (C.UTF-8) while LANGUAGE is empty. No catalogue is made for C, so
+// setting such a locale would read its files for nothing.
+bool staysInTheCLocale(const LocaleVariables& variables);
+
 }  // namespace keelbar

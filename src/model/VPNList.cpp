@@ -1,8 +1,9 @@
 #include "model/VPNList.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "model/VPNBackend.h"
 
@@ -120,10 +121,11 @@ std::optional<double> parseConnectTime(std::string_view output) {
         std::size_t at = start;
         while (at < output.size() && isDigit(output[at])) ++at;
         if (at == start) continue;
-        double seconds = 0;
-        const auto [rest, error] =
-            std::from_chars(output.data() + start, output.data() + at, seconds);
-        if (error != std::errc{} || !std::isfinite(seconds)) return std::nullopt;
+        // Digits alone, so the C library's strtod reads them as from_chars would, rounded to
+        // the nearest double; from_chars for a double would need libm in every process.
+        const std::string digits(output.substr(start, at - start));
+        const double seconds = std::strtod(digits.c_str(), nullptr);
+        if (!std::isfinite(seconds)) return std::nullopt;
         return seconds;
     }
     return std::nullopt;

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/CLI.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StringOutput.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const commands[] = {"--list", "--connect", "--disconnect", "--toggle"};
     const std::string command = commands[size % 4];
     platform.starter.accepts = size % 3 != 0;
-    std::ostringstream out;
-    std::ostringstream err;
+    keelbar::testing::StringOutput out;
+    keelbar::testing::StringOutput err;
     const int status = keelbar::CLI::run(command, words, platform.services(), platform.switchLock,
                                          english, out, err, platform.log);
     if (status < 0 || status > 3) __builtin_trap();

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include "tests/support/CaseNames.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakeVPNBackend.h"
+#include "tests/support/StringOutput.h"
 
 namespace keelbar {
 namespace {
@@ -30,8 +30,8 @@ class CLITest : public ::testing::Test {
     }
 
     FakePlatform platform;
-    std::ostringstream out;
-    std::ostringstream err;
+    testing::StringOutput out;
+    testing::StringOutput err;
 };
 
 TEST(CLICommands, MatchExactly) {
@@ -85,12 +85,12 @@ TEST_F(CLITest, ListReadsAsTheListingOfTheServicesAtEverySize) {
                 expected += shown + "\tNot connected\n";
             }
         }
-        out.str("");
+        out.clear();
         EXPECT_EQ(run("--list"), CLI::succeeded);
         EXPECT_EQ(out.str(), expected);
         if (count == 0) continue;
         const std::string listed = out.str();
-        out.str("");
+        out.clear();
         EXPECT_EQ(run("--disconnect", {"VPN 0"}), CLI::succeeded);
         EXPECT_EQ(out.str(), listed);
     }
@@ -236,8 +236,8 @@ TEST_F(CLITest, AToolThatCannotRunIsReportedWithAStatusOfItsOwn) {
     list("Connected", "Disconnected");
     platform.tool.failure = "/usr/sbin/scutil could not be started (No such file or directory)";
     for (const char* command : {"--list", "--list-json", "--connect", "--disconnect", "--toggle"}) {
-        out.str("");
-        err.str("");
+        out.clear();
+        err.clear();
         EXPECT_EQ(run(command, {"Office"}), CLI::unreachable) << command;
         EXPECT_EQ(out.str(), "") << command;
         EXPECT_EQ(err.str(),
@@ -311,8 +311,8 @@ TEST_P(Lookup, PicksOneOrSaysWhyNot) {
     for (std::size_t i = 0; i < c.names.size(); ++i) {
         platform.tool.listOutput += listLine("Disconnected", idOf(i), c.names[i]);
     }
-    std::ostringstream out;
-    std::ostringstream err;
+    testing::StringOutput out;
+    testing::StringOutput err;
     platform.clock.onSleep = [&] {
         if (c.picked >= 0) {
             platform.tool.listOutput =
@@ -384,8 +384,8 @@ class CLIWithReportingBackend : public ::testing::Test {
     testing::FakeSwitchLock lock;
     testing::FakeDebugLog log;
     const Untranslated english{};
-    std::ostringstream out;
-    std::ostringstream err;
+    testing::StringOutput out;
+    testing::StringOutput err;
 };
 
 TEST_F(CLIWithReportingBackend, TheJSONListingHoldsWhatTheTabListingShowsInValues) {
@@ -414,7 +414,7 @@ TEST_F(CLIWithReportingBackend, TheJSONListingHoldsWhatTheTabListingShowsInValue
                   "\"state\":\"unavailable\",\"connected_since\":null,\"address\":null}\n");
     EXPECT_EQ(err.str(), "");
 
-    out.str("");
+    out.clear();
     EXPECT_EQ(CLI::run("--list", {}, {backend, clock}, lock, english, out, err, log),
               CLI::succeeded);
     EXPECT_TRUE(

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/support/CaseNames.h"
+#include "tests/support/StringOutput.h"
 
 namespace keelbar {
 namespace {
@@ -24,7 +23,7 @@ class ListingLine : public ::testing::TestWithParam<LineCase> {};
 // What the back end named keeps to its field; the status is the model's own text.
 TEST_P(ListingLine, KeepsItsFields) {
     const LineCase& c = GetParam();
-    std::ostringstream out;
+    testing::StringOutput out;
     {
         ListingWriter listing(out);
         listing.line(c.name, c.status, c.address);
@@ -49,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"an empty name", "", "Not connected", std::nullopt, "\tNot connected\n"}),
     testing::NamedByWhat());
 
-// A long listing reaches the stream while it is being made, whole and in order, also past a
+// A long listing reaches the output while it is being made, whole and in order, also past a
 // name longer than anything held at once.
 TEST(ListingWriter, WritesALongListingAsItGoes) {
-    std::ostringstream out;
+    testing::StringOutput out;
     std::string expected;
     {
         ListingWriter listing(out);

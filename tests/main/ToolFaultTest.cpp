@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "main/CLI.h"
 #include "model/ToolBackend.h"
 #include "model/posix/ProcessToolRunner.h"
 #include "model/posix/ToolConnectionStarter.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StringOutput.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace keelbar {
@@ -49,8 +49,8 @@ class ToolFault : public ::testing::TestWithParam<FaultCase> {
     testing::FakePlatform fakes;
     TemporaryFolder scratch_;
     std::string folder_ = scratch_.path();
-    std::ostringstream out;
-    std::ostringstream err;
+    testing::StringOutput out;
+    testing::StringOutput err;
 };
 
 TEST_P(ToolFault, TheListingShowsWhatCouldBeRead) {
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolFault, AMissingToolIsNamedNotTakenForNoConfigurations) {
     const std::string missing = folder_ + "/missing";
     for (const char* command : {"--list", "--connect"}) {
-        err.str("");
+        err.clear();
         EXPECT_EQ(run(missing, command, {"Office"}), CLI::unreachable) << command;
         EXPECT_EQ(out.str(), "");
         EXPECT_NE(err.str().find(missing), std::string::npos) << err.str();

@@ -227,5 +227,34 @@ else
     ((mismatched)) || echo "ok: --list-json holds what --list shows, the odd name escaped"
 fi
 
+# Standard output that takes nothing: a full disk, or a pipe whose reader has gone, with SIGPIPE
+# at its default (it ends the process, as it would any program) or ignored (the write fails).
+# A listing that could not be written is said once, with status 1.
+unwritable() {  # SIGPIPE's disposition or "full", keelbar's arguments…
+    local how=$1
+    shift
+    if [[ $how == full ]]; then
+        "$keelbar" "$@" >/dev/full
+    else
+        perl -e '$SIG{PIPE} = shift; pipe(my $r, my $w) or die; close $r;
+            open(STDOUT, ">&", $w) or die; exec @ARGV or die' "$how" "$keelbar" "$@"
+    fi
+}
+said='keelbar: could not write the listing to standard output'
+while IFS='|' read -r what how command want message; do
+    unwritable "$how" "$command" 2>"$scratch/err"
+    status=$?
+    if [[ $status != "$want" || $(cat "$scratch/err") != "$message" ]]; then
+        fail "$what: status $status (wanted $want), said: $(cat "$scratch/err")"
+    else
+        echo "ok: $what: status $status"
+    fi
+done <<EOF
+--list to a full disk|full|--list|1|$said
+--list-json to a full disk|full|--list-json|1|$said
+--list to a pipe nobody reads|DEFAULT|--list|141|
+--list to a pipe nobody reads, SIGPIPE ignored|IGNORE|--list|1|$said
+EOF
+
 echo "$failures failed"
 [[ $failures == 0 ]]

@@ -49,5 +49,32 @@ TEST(MessageLanguage, FollowsGettextsOrderOfTheLocaleVariables) {
     }
 }
 
+struct CLocaleCase {
+    const char* what;
+    LocaleVariables variables;
+    bool staysInC;
+};
+
+// Only where gettext and the C library would give English whatever is installed.
+TEST(MessageLanguage, StaysInTheCLocaleWhereNothingIsTranslated) {
+    const CLocaleCase cases[] = {
+        {"nothing set", {}, true},
+        {"C", {"", "", "", "C"}, true},
+        {"POSIX", {"", "", "", "POSIX"}, true},
+        {"C.UTF-8", {"", "", "", "C.UTF-8"}, true},
+        {"C.utf8", {"", "", "", "C.utf8"}, true},
+        {"LANGUAGE in C, which gives it no say", {"de", "C", "", ""}, true},
+        {"LANGUAGE in C.UTF-8, which does", {"de", "", "", "C.UTF-8"}, false},
+        {"LC_ALL C.UTF-8 over a language", {"", "C.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8"}, true},
+        {"LC_MESSAGES of a language over LANG C", {"", "", "de_DE.UTF-8", "C.UTF-8"}, false},
+        {"a language", {"", "", "", "de_DE.UTF-8"}, false},
+        {"English of a country", {"", "", "", "en_US.UTF-8"}, false},
+        {"a language whose name starts with C", {"", "", "", "ca_ES.UTF-8"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(staysInTheCLocale(c.variables), c.staysInC) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace keelbar

@@ -207,6 +207,10 @@ TEST(StatusConnectTime, ReadsTheFirstConnectTimeWithDigits) {
     EXPECT_EQ(VPNList::parseConnectTime("ConnectTime : 12abc"), 12.0);
     EXPECT_EQ(VPNList::parseConnectTime("ConnectTime: 12"), std::nullopt);
     EXPECT_EQ(VPNList::parseConnectTime(""), std::nullopt);
+    // Past the exact integers of a double, and far past 64 bits, rounded to the nearest.
+    EXPECT_EQ(VPNList::parseConnectTime("ConnectTime : 12345678901234567891"),
+              12345678901234567891.0);
+    EXPECT_EQ(VPNList::parseConnectTime("ConnectTime : " + std::string(300, '9')), 1e300);
     // A number too large for a double is no time at all.
     EXPECT_EQ(VPNList::parseConnectTime("ConnectTime : " + std::string(400, '9')), std::nullopt);
 }

@@ -1,7 +1,11 @@
 #include "main/linux/UserLocale.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
+
+#include "model/MessageLanguage.h"
 
 namespace keelbar {
 
@@ -20,14 +24,23 @@ LocaleState& state() {
     return state;
 }
 
+std::string_view variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 }  // namespace
 
 void useUserLanguage() {
     LocaleState& locale = state();
     const std::lock_guard held(locale.mutex);
     if (locale.set != Set::nothing) return;
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    // In a C locale the texts are the English ones the process already has.
+    if (!staysInTheCLocale({variable("LANGUAGE"), variable("LC_ALL"), variable("LC_MESSAGES"),
+                            variable("LANG")})) {
+        std::setlocale(LC_CTYPE, "");
+        std::setlocale(LC_MESSAGES, "");
+    }
     locale.set = Set::language;
 }
 

@@ -11,7 +11,8 @@ enum class LocaleSetting { setByProgram, setAtFirstText };
 
 // Sets the locale's categories that a text in the user's language needs: the language of
 // messages (gettext's and the C library's own) and the character set they are written in.
-// Nothing else a command does reads the locale, and these two read fewer files than all.
+// Nothing else a command does reads the locale, and these two read fewer files than all; in a C
+// locale (`staysInTheCLocale`), whose texts are English, neither is set.
 void useUserLanguage();
 
 // Sets every category of the locale: for a run that starts threads which may word texts (the

@@ -11,7 +11,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "main/CLI.h"
 #include "menubar/core/ConnectionNotices.h"
@@ -23,6 +22,7 @@
 #include "tests/menubar/core/ServiceStates.h"
 #include "tests/support/FakeInstanceChannel.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StringOutput.h"
 
 namespace keelbar {
 namespace {
@@ -174,8 +174,8 @@ TEST_F(German, TheCommandLineSaysItsMessagesInGermanAndListsInEnglish) {
                                testing::listLine("Disconnected", idB, "Zuhause");
     platform.tool.statusOutput[idA] = testing::connectedStatus("10.8.0.2", 1000);
     platform.clock.uptimeSeconds = 1042.0;
-    std::ostringstream out;
-    std::ostringstream err;
+    testing::StringOutput out;
+    testing::StringOutput err;
     EXPECT_EQ(CLI::run("--connect", {"nichts"}, platform.services(), platform.switchLock, german,
                        out, err, platform.log),
               CLI::noMatch);
