@@ -54,13 +54,16 @@ mkdir -m 700 "$home"
 chown nobody:nogroup "$home"
 
 # The user's runs: nothing of root's environment, the runtime folder the case gives.
-as_user() {
+# `as_user_exec` becomes the command: started in the background, its pid is the command's, so
+# that the cleanup's kill reaches the tray itself.
+as_user_exec() {
     local runtime=$1
     shift
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$home" XDG_RUNTIME_DIR="$runtime" \
         KEELBAR_BACKEND=demo KEELBAR_STANDIN_STATE="$home/standin.state" "$@"
 }
+as_user() { (as_user_exec "$@"); }
 
 # Polls a condition every 50 ms for up to $1 seconds.
 wait_for() {
@@ -170,7 +173,7 @@ fi
 # The tray is not turned away by the other user's socket: it runs, and listens in the state
 # folder, where a later start of the user's finds it.
 if [[ -x $(dirname "$keelbar")/../lib/keelbar/keelbar-menubar.so ]]; then
-    as_user "$open" QT_QPA_PLATFORM=offscreen "$keelbar" >"$scratch/tray.out" 2>&1 &
+    as_user_exec "$open" QT_QPA_PLATFORM=offscreen "$keelbar" >"$scratch/tray.out" 2>&1 &
     tray_pid=$!
     if ! wait_for 15 test -S "$state/instance.socket"; then
         fail "the tray did not listen in $state: $(cat "$scratch/tray.out")"
