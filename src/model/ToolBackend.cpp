@@ -28,14 +28,25 @@ void ToolBackend::readInto(VPNReading& reading) {
     std::optional<TimePoint> now;
     std::size_t listed = 0;
     std::size_t connected = 0;
-    VPNList::Entries entries(run.output);
-    while (const auto entry = entries.next()) {
-        if (listed == configurations.size()) configurations.emplace_back();
+    const auto take = [&](const VPNList::Entry& entry) {
         VPNConfiguration& configuration = configurations[listed++];
-        fill(configuration, *entry, now);
+        fill(configuration, entry, now);
         if (configuration.status == VPNStatus::connected) ++connected;
+    };
+    if (configurations.empty()) {
+        // A reading read into for the first time (a command's, which gives it back after each
+        // refresh) is made at the list's size at once, not grown a configuration at a time.
+        const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+        configurations.resize(entries.size());
+        for (const VPNList::Entry& entry : entries) take(entry);
+    } else {
+        VPNList::Entries entries(run.output);
+        while (const auto entry = entries.next()) {
+            if (listed == configurations.size()) configurations.emplace_back();
+            take(*entry);
+        }
+        configurations.resize(listed);
     }
-    configurations.resize(listed);
     reading.text = std::move(run.output);
     if (run.failure) return;
     // A tool that says it failed and lists nothing has not read the configurations: that is
