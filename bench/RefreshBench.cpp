@@ -1,6 +1,7 @@
 // One refresh against the stand-in tool holding 1, 100 or 10 000 configurations (the first
-// connected), next to running the tool alone and next to the program's own work on the same
-// output (parsing, merging, reconciling) without a process. The runs with the tool also count
+// connected), next to running the tool alone, to the tray's read of the list into the reading
+// it keeps, and to the program's own work on the same output (parsing, merging, reconciling)
+// without a process. The runs with the tool also count
 // the CPU time of the tool's processes per iteration ("childCPU_us").
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,20 @@ void refreshWithTool(benchmark::State& state) {
     countChildrenCPU(state, before);
 }
 
+// The tray's read of the list: the tool run and its output read into the reading of the read
+// before, as a monitoring manager keeps it, with no manager to take it in.
+void keptReadingWithTool(benchmark::State& state) {
+    useScratchState(state.range(0));
+    keelbar::ProcessToolRunner runner(tool, english);
+    keelbar::ToolConnectionStarter starter(tool);
+    keelbar::SystemClock clock;
+    keelbar::ToolBackend backend(runner, starter, clock, english);
+    keelbar::VPNReading reading;
+    const double before = childrenCPUMicroseconds();
+    for (auto _ : state) backend.readInto(reading);
+    countChildrenCPU(state, before);
+}
+
 void refreshOwnWork(benchmark::State& state) {
     useScratchState(state.range(0));
     // The list, and the status of its first configuration, the connected one.
@@ -117,4 +132,5 @@ void refreshManyConfigurations(benchmark::State& state) {
 BENCHMARK(refreshManyConfigurations)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(toolAlone)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refreshWithTool)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keptReadingWithTool)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refreshOwnWork)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

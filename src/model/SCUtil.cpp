@@ -1,11 +1,13 @@
 #include "model/SCUtil.h"
 
+#include <utility>
+
 #include "model/UTF8.h"
 
 namespace keelbar::SCUtil {
 
-ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments) {
-    ToolRun result = tool.run(arguments);
+ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments, std::string buffer) {
+    ToolRun result = tool.runReusing(arguments, std::move(buffer));
     if (result.failure) {
         result.output.clear();
     } else {

@@ -10,8 +10,8 @@
 namespace keelbar::SCUtil {
 
 // The run with its output and complaint made valid UTF-8; a failed run keeps its reason and
-// no output.
-ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments);
+// no output. The output is read into the memory of `buffer` where the runner can.
+ToolRun run(ToolRunner& tool, const std::vector<std::string>& arguments, std::string buffer = {});
 
 // Replaces every ill-formed UTF-8 sequence of `bytes` by U+FFFD, one replacement per maximal
 // ill-formed subpart. Text that is already valid is only read, never copied.

@@ -20,27 +20,40 @@ ToolBackend::ToolBackend(ToolRunner& tool, ConnectionStarter& starter, Clock& cl
     : tool_(tool), starter_(starter), clock_(clock), translator_(translator) {}
 
 void ToolBackend::readInto(VPNReading& reading) {
-    const ToolRun run = SCUtil::run(tool_, {"--nc", "list"});
+    // The list is read into the memory of the last one, and each entry straight into the
+    // configuration at its place.
+    ToolRun run = SCUtil::run(tool_, {"--nc", "list"}, std::move(reading.text));
     reading.unreachable = run.failure;
-    if (run.failure) {
-        reading.configurations.clear();
-        return;
+    std::vector<VPNConfiguration>& configurations = reading.configurations;
+    std::optional<TimePoint> now;
+    std::size_t listed = 0;
+    std::size_t connected = 0;
+    const auto take = [&](const VPNList::Entry& entry) {
+        VPNConfiguration& configuration = configurations[listed++];
+        fill(configuration, entry, now);
+        if (configuration.status == VPNStatus::connected) ++connected;
+    };
+    if (configurations.empty()) {
+        // A reading read into for the first time (a command's, which gives it back after each
+        // refresh) is made at the list's size at once, not grown a configuration at a time.
+        const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+        configurations.resize(entries.size());
+        for (const VPNList::Entry& entry : entries) take(entry);
+    } else {
+        VPNList::Entries entries(run.output);
+        while (const auto entry = entries.next()) {
+            if (listed == configurations.size()) configurations.emplace_back();
+            take(*entry);
+        }
+        configurations.resize(listed);
     }
-    const std::vector<VPNList::Entry> entries = VPNList::parseList(run.output);
+    reading.text = std::move(run.output);
+    if (run.failure) return;
     // A tool that says it failed and lists nothing has not read the configurations: that is
     // no empty list. One that lists configurations all the same is taken at its word.
-    if (entries.empty() && run.complaint) {
+    if (listed == 0 && run.complaint) {
         reading.unreachable = run.complaint;
-        reading.configurations.clear();
         return;
-    }
-    std::optional<TimePoint> now;
-    std::size_t connected = 0;
-    reading.configurations.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        VPNConfiguration& configuration = reading.configurations[i];
-        fill(configuration, entries[i], now);
-        if (configuration.status == VPNStatus::connected) ++connected;
     }
     keepDetailsOf(connected, [&](std::string_view id) {
         return std::any_of(reading.configurations.begin(), reading.configurations.end(),

@@ -28,6 +28,13 @@ class ToolRunner {
   public:
     virtual ~ToolRunner() = default;
     virtual ToolRun run(const std::vector<std::string>& arguments) = 0;
+    // The same, reading the output into the memory of `buffer` where the runner can: what runs
+    // the same command again and again hands in the last run's output, so that its memory is
+    // reused. A runner that reads no output of its own makes a new one.
+    virtual ToolRun runReusing(const std::vector<std::string>& arguments, std::string buffer) {
+        static_cast<void>(buffer);
+        return run(arguments);
+    }
 };
 
 // Asks the system to start the connection with the given service identifier. Returns at

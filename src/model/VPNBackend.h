@@ -52,6 +52,10 @@ struct VPNReading {
     std::optional<std::string> unreachable;
     // With `unreachable`: the back end is there but has not answered in time, and may yet.
     bool stalled = false;
+    // The text the back end last read the configurations from, where it reads one (the tool's
+    // list); nothing views it. It is kept only so that the next read into this reading reads
+    // into its memory rather than into new memory.
+    std::string text = {};
 };
 
 // The answer to a switch: taken, or refused with the back end's reason.

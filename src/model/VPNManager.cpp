@@ -128,12 +128,11 @@ bool VPNManager::takeReading() {
         pending_.reset();
         return false;
     }
-    Merged merge = merged(reading_.configurations);
-    services = std::move(merge.services);
+    const bool asBefore = merge(reading_.configurations);
     // A monitoring manager reads again within seconds, into this reading; one that a command
     // drives gives the reading's memory back at once, before looking at the new list.
     if (!isMonitoring_) reading_ = {};
-    if (!merge.asBefore) servicesHaveUniqueIDs_ = haveUniqueIDs(services);
+    if (!asBefore) servicesHaveUniqueIDs_ = haveUniqueIDs(services);
     // A switch of a configuration that is gone is dropped.
     const auto listed = [&](const std::shared_ptr<VPNService>& service) {
         return serviceWithID(service->id()) == service;
@@ -294,43 +293,47 @@ void VPNManager::announce(std::optional<Seconds> next) {
     if (isMonitoring_) scheduleRefresh(next ? *next : nextInterval());
 }
 
-VPNManager::Merged VPNManager::merged(std::vector<VPNConfiguration>& configurations) {
+bool VPNManager::merge(std::vector<VPNConfiguration>& configurations) {
     // The first service listed under an identifier keeps it, so a configuration keeps its
     // object from refresh to refresh. While the list reads as it did, each configuration's
-    // service stands at its own place; from the first difference on it is looked up.
-    bool inPlace = servicesHaveUniqueIDs_;
-    bool indexed = false;
-    std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
-    const auto serviceFor = [&](std::size_t at,
-                                const std::string& id) -> const std::shared_ptr<VPNService>* {
-        if (inPlace && at < services.size() && services[at]->id() == id) return &services[at];
-        inPlace = false;
-        if (!indexed) {
-            indexed = true;
-            known.reserve(services.size());
-            for (const auto& service : services) known.try_emplace(service->id(), service);
-        }
-        const auto existing = known.find(id);
-        return existing == known.end() ? nullptr : &existing->second;
+    // service stands at its own place and is changed there; from the first difference on it
+    // is looked up, never in place where two share an identifier.
+    const auto takeIn = [](VPNService& service, const VPNConfiguration& entry) {
+        if (service.name != entry.name) service.name = entry.name;
+        service.apply(entry);
     };
-
-    std::vector<std::shared_ptr<VPNService>> fresh;
-    fresh.reserve(configurations.size());
-    for (VPNConfiguration& entry : configurations) {
-        std::shared_ptr<VPNService> service;
-        if (const auto* existing = serviceFor(fresh.size(), entry.id)) {
-            service = *existing;
-            if (service->name != entry.name) service->name = entry.name;
-        } else {
-            service =
-                std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
+    std::size_t inPlace = 0;
+    if (servicesHaveUniqueIDs_) {
+        const std::size_t common = std::min(configurations.size(), services.size());
+        while (inPlace < common && services[inPlace]->id() == configurations[inPlace].id) {
+            takeIn(*services[inPlace], configurations[inPlace]);
+            ++inPlace;
         }
-        service->apply(entry);
-        fresh.push_back(std::move(service));
+    }
+    if (inPlace == configurations.size()) {
+        const bool asBefore = inPlace == services.size();
+        services.resize(inPlace);
+        return asBefore;
     }
 
-    const bool asBefore = inPlace && fresh.size() == services.size();
-    return {std::move(fresh), asBefore};
+    std::unordered_map<std::string_view, std::shared_ptr<VPNService>> known;
+    known.reserve(services.size());
+    for (const auto& service : services) known.try_emplace(service->id(), service);
+    services.resize(inPlace);
+    services.reserve(configurations.size());
+    for (std::size_t at = inPlace; at < configurations.size(); ++at) {
+        VPNConfiguration& entry = configurations[at];
+        if (const auto existing = known.find(entry.id); existing != known.end()) {
+            takeIn(*existing->second, entry);
+            services.push_back(existing->second);
+        } else {
+            auto service =
+                std::make_shared<VPNService>(context_, std::move(entry.id), std::move(entry.name));
+            service->apply(entry);
+            services.push_back(std::move(service));
+        }
+    }
+    return false;
 }
 
 Seconds VPNManager::nextInterval() const {

@@ -107,15 +107,12 @@ class VPNManager {
     // all the news that arrived before the main loop got to it.
     struct Relay;
 
-    struct Merged {
-        std::vector<std::shared_ptr<VPNService>> services;
-        // The reading listed the same identifiers in the same order as the one before.
-        bool asBefore;
-    };
-    // The services for a new reading, in its order: each configuration's own object, or a
-    // new one for a configuration first read now, its status applied. Only a new service
-    // takes the strings of its configuration; the others leave them to be read into again.
-    Merged merged(std::vector<VPNConfiguration>& configurations);
+    // Makes the services those of a new reading, in its order: each configuration's own
+    // object, or a new one for a configuration first read now, its status applied. Only a new
+    // service takes the strings of its configuration; the others leave them to be read into
+    // again. Returns whether the reading listed the same identifiers in the same order as the
+    // one before; the list of services is then the one it was, changed in place.
+    bool merge(std::vector<VPNConfiguration>& configurations);
     // Reads the back end into the services; false when it could not be read.
     bool read();
     // Takes `reading_` into the services; false when it says the back end could not be read.

@@ -1,6 +1,7 @@
 #include "menubar/core/ConnectionNotices.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "menubar/core/Sentence.h"
 #include "menubar/core/TrayText.h"
@@ -14,20 +15,25 @@ bool isDown(VPNStatus status) {
 }
 
 // The latest word of this tray on the configuration `id` still waiting, or none.
-const ConnectionState::Asked* latestAsked(const ConnectionState& state, const std::string& id) {
+const ConnectionState::Asked* latestAsked(const ConnectionState& state, std::string_view id) {
     const auto found = std::find_if(state.asked.rbegin(), state.asked.rend(),
                                     [&](const ConnectionState::Asked& a) { return a.id == id; });
     return found == state.asked.rend() ? nullptr : &*found;
 }
 
-bool anotherSwitchOnAsked(const ConnectionState& state, const std::string& id) {
+bool anotherSwitchOnAsked(const ConnectionState& state, std::string_view id) {
     return std::any_of(state.asked.begin(), state.asked.end(),
                        [&](const ConnectionState::Asked& a) { return a.on && a.id != id; });
 }
 
 // A reason from the back end as a notification's body, its controls visible.
-std::string bodyOf(const std::optional<std::string>& reason) {
+std::string bodyOf(const std::optional<std::string_view>& reason) {
     return reason ? asSentence(trayText(*reason)) : std::string();
+}
+
+// Keeps `reason` as the known failure, copying it only when it changed.
+void keepFailure(std::optional<std::string>& known, const std::optional<std::string_view>& reason) {
+    if (known != reason) known = reason;
 }
 
 }  // namespace
@@ -85,61 +91,90 @@ std::vector<Notice> ConnectionNotices::observe(const ConnectionState& state, boo
     const bool trayStarts =
         switchOnUnderWay_ || std::any_of(state.asked.begin(), state.asked.end(),
                                          [](const ConnectionState::Asked& a) { return a.on; });
-    struct Listed {
-        const ConnectionState::Configuration* read;
-        Known* known;
-        bool claimed;
-    };
-    std::vector<Listed> listed;
-    listed.reserve(state.configurations.size());
-    for (const ConnectionState::Configuration& read : state.configurations) {
-        const auto [entry, added] = known_.try_emplace(read.id);
-        Known& known = entry->second;
+    // One pass over the reading. The answers to this tray's switches are told before the
+    // drops, so the drops wait in a list of their own; a configuration up still while it was
+    // to be stopped for another keeps that claim only while a switch-on of this tray is under
+    // way, which the whole reading tells.
+    std::vector<Notice> drops;
+    std::vector<Known*> upForAnother;
+    bool startsStill = false;
+    bool inPlace = true;
+    const std::vector<ConnectionState::Configuration>& configurations = state.configurations;
+    for (std::size_t at = 0; at < configurations.size(); ++at) {
+        const ConnectionState::Configuration& read = configurations[at];
+        const auto [found, added] = listing(at, read.id, inPlace);
         // A second configuration under one identifier stands for the first.
-        if (!added && known.listedIn == reading_) continue;
-        known.listedIn = reading_;
+        if (!found) continue;
+        Known& known = *found;
         if (added) {
             // First read now (or at start-up): nothing happened to it that the tray saw.
-            known.failure = read.failure;
+            keepFailure(known.failure, read.failure);
             known.wasConnected = read.status == VPNStatus::connected;
             continue;
         }
         const bool claimed = settleClaim(state, read, known, trayStarts, notices);
-        listed.push_back({&read, &known, claimed});
-    }
-    std::erase_if(known_, [&](const auto& entry) { return entry.second.listedIn != reading_; });
-
-    // The configurations first read now claim nothing, and those no longer listed are gone.
-    const bool startsStill = std::any_of(listed.begin(), listed.end(), [](const Listed& item) {
-        return item.known->claim == Claim::switchOn;
-    });
-    // Only a claim that stood for another ends below.
-    switchOnUnderWay_ = startsStill;
-    for (const Listed& item : listed) {
-        const ConnectionState::Configuration& read = *item.read;
-        Known& known = *item.known;
-        if (known.claim == Claim::stoppedForAnother &&
-            (isDown(read.status) || (!startsStill && read.status == VPNStatus::connected))) {
+        if (known.claim == Claim::switchOn) startsStill = true;
+        if (known.claim == Claim::stoppedForAnother) {
             // Down as the manager asked; or up still once this tray's switch-on is over: it
             // ignored the stop, or was never asked, and a later drop is its own.
-            known.claim = Claim::none;
+            if (isDown(read.status)) {
+                known.claim = Claim::none;
+            } else if (read.status == VPNStatus::connected) {
+                upForAnother.push_back(&known);
+            }
         }
         if (isDown(read.status) && known.wasConnected) {
             known.wasConnected = false;
-            if (!item.claimed && notifiesDrops) {
+            if (!claimed && notifiesDrops) {
                 // Only a reason that came with this reading says why it went down.
                 const bool newReason = read.failure && read.failure != known.failure;
-                notices.push_back({translator_.translate(
-                                       // TRANSLATORS: %1 is the name of a VPN that went down
-                                       // without the user switching it off.
-                                       "%1 disconnected", {trayText(read.name)}),
-                                   newReason ? bodyOf(read.failure) : std::string()});
+                drops.push_back({translator_.translate(
+                                     // TRANSLATORS: %1 is the name of a VPN that went down
+                                     // without the user switching it off.
+                                     "%1 disconnected", {trayText(read.name)}),
+                                 newReason ? bodyOf(read.failure) : std::string()});
             }
         }
         if (read.status == VPNStatus::connected) known.wasConnected = true;
-        known.failure = read.failure;
+        keepFailure(known.failure, read.failure);
     }
+    if (!inPlace || configurations.size() != places_.size()) {
+        // Those no longer listed are gone.
+        places_.resize(configurations.size());
+        std::erase_if(known_, [&](const auto& entry) { return entry.second.listedIn != reading_; });
+    }
+    // The configurations first read now claim nothing.
+    switchOnUnderWay_ = startsStill;
+    if (!startsStill) {
+        for (Known* known : upForAnother) known->claim = Claim::none;
+    }
+    notices.insert(notices.end(), std::make_move_iterator(drops.begin()),
+                   std::make_move_iterator(drops.end()));
     return notices;
+}
+
+ConnectionNotices::Listing ConnectionNotices::listing(std::size_t at, std::string_view id,
+                                                      bool& inPlace) {
+    if (inPlace && at < places_.size() && places_[at].id == id) {
+        // The same identifiers up to here: the place repeats an identifier as it did before.
+        Known* known = places_[at].known;
+        if (known) known->listedIn = reading_;
+        return {known, false};
+    }
+    inPlace = false;
+    auto found = known_.find(id);
+    const bool added = found == known_.end();
+    if (added) found = known_.emplace(std::string(id), Known{}).first;
+    Known* known = &found->second;
+    if (!added && known->listedIn == reading_) known = nullptr;
+    if (known) known->listedIn = reading_;
+    const Place place{found->first, known};
+    if (at < places_.size()) {
+        places_[at] = place;
+    } else {
+        places_.push_back(place);
+    }
+    return {known, added};
 }
 
 bool ConnectionNotices::settleClaim(const ConnectionState& state,

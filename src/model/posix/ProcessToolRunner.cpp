@@ -3,7 +3,13 @@
 namespace keelbar {
 
 ToolRun ProcessToolRunner::run(const std::vector<std::string>& arguments) {
-    Subprocess::Result result = Subprocess::run(path_, arguments, true, translator_, limits_);
+    return runReusing(arguments, {});
+}
+
+ToolRun ProcessToolRunner::runReusing(const std::vector<std::string>& arguments,
+                                      std::string buffer) {
+    Subprocess::Result result =
+        Subprocess::run(path_, arguments, true, translator_, limits_, std::move(buffer));
     ToolRun run;
     run.exitStatus = result.exitStatus;
     run.failure = std::move(result.failure);

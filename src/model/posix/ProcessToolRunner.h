@@ -14,6 +14,7 @@ class ProcessToolRunner : public ToolRunner {
                       Subprocess::Limits limits = {})
         : path_(std::move(path)), translator_(translator), limits_(limits) {}
     ToolRun run(const std::vector<std::string>& arguments) override;
+    ToolRun runReusing(const std::vector<std::string>& arguments, std::string buffer) override;
 
   private:
     std::string path_;

@@ -149,15 +149,26 @@ int pollTimeout(Clock::duration wait) {
     return static_cast<int>(std::min<decltype(milliseconds)>(milliseconds, INT_MAX));
 }
 
-// Standard output as it arrives, in blocks mapped from the system, each twice the size of
-// the one before up to a bound, so that a short output takes one small block and a long one
-// few. A string grown as the output arrives would hold its old and its new copy at every
-// growth, up to twice the output at once; the blocks are unmapped one by one as they are
-// copied into the one string of the exact size, so the peak is the output and one block.
-// (Blocks from malloc would not do: the allocator keeps freed memory of that size for reuse.)
+// Standard output as it arrives: first into the memory of the buffer the caller handed in,
+// then in blocks mapped from the system, each twice the size of the one before up to a bound,
+// so that a short output takes one small block and a long one few. A string grown as the
+// output arrives would hold its old and its new copy at every growth, up to twice the output
+// at once; the blocks are unmapped one by one as they are copied into the one string of the
+// exact size, so the peak is the output and one block. (Blocks from malloc would not do: the
+// allocator keeps freed memory of that size for reuse.) What reads the same output again and
+// again (the tray's list, every second while its menu is open) hands in the last output, and
+// an output that fits there is read in place: no page is mapped, faulted or copied for it.
 class OutputBlocks {
   public:
-    OutputBlocks() = default;
+    explicit OutputBlocks(std::string buffer) : head_(std::move(buffer)) {
+        // Too small to be worth a read of its own.
+        if (head_.capacity() < firstBlock) {
+            head_.clear();
+            return;
+        }
+        // Only the part past the last output is written over by the resize.
+        head_.resize(head_.capacity());
+    }
     ~OutputBlocks() {
         for (const Block& block : blocks_) munmap(block.data, block.capacity);
     }
@@ -168,6 +179,7 @@ class OutputBlocks {
 
     // Where the next read goes, and how many bytes fit there (at least one).
     std::pair<char*, std::size_t> room() {
+        if (size_ < head_.size()) return {head_.data() + size_, head_.size() - size_};
         if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
             const std::size_t capacity =
                 blocks_.empty() ? firstBlock : std::min(blocks_.back().capacity * 2, largestBlock);
@@ -181,17 +193,26 @@ class OutputBlocks {
     }
 
     void filled(std::size_t length) {
+        if (blocks_.empty() && size_ < head_.size()) {
+            size_ += length;
+            return;
+        }
         blocks_.back().used += length;
         size_ += length;
     }
 
     // The first `length` bytes (at most size()) in one string; the blocks are given back.
     std::string take(std::size_t length) {
-        std::string output;
-        output.reserve(length);
-        for (const Block& block : blocks_) {
-            output.append(block.data, std::min(block.used, length - output.size()));
-            munmap(block.data, block.capacity);
+        std::string output = std::move(head_);
+        if (blocks_.empty()) {
+            output.resize(length);
+        } else {
+            // The handed-in buffer was full: what it holds comes first.
+            output.reserve(length);
+            for (const Block& block : blocks_) {
+                output.append(block.data, std::min(block.used, length - output.size()));
+                munmap(block.data, block.capacity);
+            }
         }
         blocks_.clear();
         size_ = 0;
@@ -207,6 +228,8 @@ class OutputBlocks {
         std::size_t capacity;
         std::size_t used;
     };
+    // The handed-in buffer at its full capacity; empty when there is none worth reading into.
+    std::string head_;
     std::vector<Block> blocks_;
     std::size_t size_ = 0;
 };
@@ -384,7 +407,7 @@ std::optional<std::string> failureOf(const std::string& path, Ending ending,
 }  // namespace
 
 Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
-           const Translator& translator, const Limits& limits) {
+           const Translator& translator, const Limits& limits, std::string outputBuffer) {
     Result result;
     const Clock::time_point deadline = Clock::now() + limits.deadline;
     int pipeEnds[2] = {-1, -1};
@@ -445,7 +468,7 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, b
     }
     result.started = true;
 
-    OutputBlocks output;
+    OutputBlocks output(std::move(outputBuffer));
     ErrorTail errors(limits.errorTail);
     const Ending ending =
         follow(child, pipeEnds[0], errorEnds[0], limits, deadline, output, errors);

@@ -37,9 +37,11 @@ struct Result {
     std::optional<std::string> failure;
 };
 
-// `translator` words the failure.
+// `translator` words the failure. The output is read into the memory of `outputBuffer`, as far
+// as it fits there: what runs a program again and again hands in the last run's output, whose
+// memory is then read into in place of new memory.
 Result run(const std::string& path, const std::vector<std::string>& arguments, bool captureOutput,
-           const Translator& translator, const Limits& limits = {});
+           const Translator& translator, const Limits& limits = {}, std::string outputBuffer = {});
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT kill the process group of the child being run
 // before they end this process as they would have (signals ignored at the start stay

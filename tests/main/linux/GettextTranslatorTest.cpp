@@ -116,9 +116,9 @@ TEST_F(German, TheLinuxTraySpeaksOfThePanelAndTheInfoArea) {
 TEST_F(German, TheNotificationsSpeakGermanWithTheNameInItsPlace) {
     ConnectionNotices notices(german);
     const std::string id = idA;
-    const auto state = [&](VPNStatus status, std::optional<std::string> failure = std::nullopt,
+    const auto state = [&](VPNStatus status, std::optional<std::string_view> failure = std::nullopt,
                            std::vector<ConnectionState::Asked> asked = {}) {
-        return ConnectionState{{{id, "Büro", status, std::move(failure)}}, std::nullopt, asked};
+        return ConnectionState{{{id, "Büro", status, failure}}, std::nullopt, asked};
     };
     notices.observe(state(VPNStatus::connected), true);
     EXPECT_EQ(notices.observe(state(VPNStatus::disconnected), true),

@@ -25,11 +25,16 @@ constexpr VPNStatus disconnected = VPNStatus::disconnected;
 const std::string officeID = "6A4E2C1B-1D2F-4A5B-9C8D-7E6F5A4B3C2D";
 const std::string homeID = "3F1B8E2A-5C4D-4E6F-8A9B-0C1D2E3F4A5B";
 
-Configuration office(VPNStatus status, std::optional<std::string> failure = std::nullopt) {
-    return {officeID, "Office", status, std::move(failure)};
+// A configuration views its texts: the reasons are literals, which outlive every state.
+Configuration office(VPNStatus status, std::optional<std::string_view> failure = std::nullopt) {
+    return {officeID, "Office", status, failure};
 }
-Configuration home(VPNStatus status, std::optional<std::string> failure = std::nullopt) {
-    return {homeID, "Home Lab", status, std::move(failure)};
+Configuration home(VPNStatus status, std::optional<std::string_view> failure = std::nullopt) {
+    return {homeID, "Home Lab", status, failure};
+}
+// A second configuration that the back end lists under Office's identifier.
+Configuration officeTwin(VPNStatus status) {
+    return {officeID, "Office 2", status, std::nullopt};
 }
 
 // One state the manager announces, and what it must tell.
@@ -209,6 +214,62 @@ INSTANTIATE_TEST_SUITE_P(
                     {{office(disconnected), home(connected)}},
                     {{office(disconnected)}},
                     {{office(disconnected), home(disconnected)}}}},
+        NoticeCase{
+            "a drop read in a new order is told for the one that dropped",
+            {{{office(connected), home(connected)}},
+             {{home(connected), office(disconnected)}, {}, {officeDropped}},
+             {{office(disconnected), home(disconnected)}, {}, {{"Home Lab disconnected", ""}}}}},
+        NoticeCase{"one listed in front of the others keeps what was known of them",
+                   {{{office(connected)}},
+                    {{home(connected), office(connected)}},
+                    {{home(connected), office(disconnected)}, {}, {officeDropped}},
+                    // Gone from the front: the one behind it moves up.
+                    {{office(connected)}},
+                    {{office(disconnected)}, {}, {officeDropped}}}},
+        NoticeCase{"one gone and another in its place: neither dropped",
+                   {{{office(connected)}},
+                    {{home(disconnected)}},
+                    {{office(disconnected)}},
+                    {{home(connected)}},
+                    {{office(disconnected)}}}},
+        NoticeCase{
+            "one gone from the front and back later: read as new",
+            {{{home(connected), office(disconnected)}},
+             {{office(disconnected)}},
+             {{home(disconnected), office(disconnected)}},
+             {{home(connected), office(disconnected)}},
+             {{home(disconnected), office(disconnected)}, {}, {{"Home Lab disconnected", ""}}}}},
+        NoticeCase{"the first listed under an identifier stands for it, read again alike",
+                   {{{office(connected), officeTwin(disconnected)}},
+                    {{office(connected), officeTwin(disconnected)}},
+                    {{office(connected), officeTwin(disconnected), home(disconnected)}},
+                    {{office(disconnected), officeTwin(connected), home(disconnected)},
+                     {},
+                     {officeDropped}}}},
+        NoticeCase{"the first listed under an identifier stands for it in a new order",
+                   {{{office(connected), home(disconnected), officeTwin(disconnected)}},
+                    {{officeTwin(disconnected), home(disconnected), office(connected)},
+                     {},
+                     {{"Office 2 disconnected", ""}}},
+                    {{home(disconnected), office(connected), officeTwin(disconnected)}},
+                    {{home(disconnected), officeTwin(disconnected)},
+                     {},
+                     {{"Office 2 disconnected", ""}}}}},
+        NoticeCase{"the tray's own switch-off read in a new order is no drop",
+                   {{{office(connected), home(disconnected)}},
+                    {{office(connected), home(disconnected)}, {{officeID, false}}},
+                    {{home(disconnected), office(disconnected)}},
+                    {{office(connected), home(disconnected)}},
+                    {{home(disconnected), office(disconnected)}, {}, {officeDropped}}}},
+        NoticeCase{
+            "the back end back with the configurations in a new order",
+            {{{office(connected), home(connected)}},
+             lost("NetworkManager is not running",
+                  {{"VPNs unavailable", "NetworkManager is not running"}}),
+             {{home(connected), office(disconnected)},
+              {},
+              {{"VPNs available again", ""}, officeDropped}},
+             {{home(disconnected), office(disconnected)}, {}, {{"Home Lab disconnected", ""}}}}},
         NoticeCase{"with the setting off drops and the back end are not told",
                    {{{office(connected)}, {}, {}, std::nullopt, false},
                     {{office(disconnected)}, {}, {}, std::nullopt, false},

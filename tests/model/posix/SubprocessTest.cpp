@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/ToolBackend.h"
@@ -248,6 +250,86 @@ TEST_F(SubprocessTest, OutputUpToTheCapIsReadWholeAndAByteMoreFailsTheRun) {
             EXPECT_EQ(run.failure, path + " printed more than 1 MiB on standard output");
             EXPECT_EQ(run.output, "");
         }
+    }
+}
+
+// Text of `size` bytes in which every line differs: a byte out of place or left over shows.
+std::string numberedText(std::size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) text += std::to_string(line) + '\n';
+    text.resize(size);
+    return text;
+}
+
+// The output read into a buffer handed in, as far as it fits, whatever the buffer held: what
+// the tool printed, no more and no less, and the cap counted as without it.
+TEST_F(SubprocessTest, AHandedInBufferHoldsExactlyWhatTheToolPrinted) {
+    const Subprocess::Limits limits{std::chrono::milliseconds{10'000}, std::size_t{1} << 20};
+    const std::size_t cap = limits.outputCap;
+    struct Case {
+        const char* what;
+        std::size_t held;
+        std::size_t printed;
+    };
+    const Case cases[] = {
+        {"no buffer", 0, 300'000},
+        {"a buffer too small to read into", 1'000, 300'000},
+        {"the buffer of a longer output", 400'000, 100'000},
+        {"a buffer of the output's size", 300'000, 300'000},
+        {"a buffer filled, the rest in blocks", 100'000, 300'000},
+        {"nothing printed into a buffer", 400'000, 0},
+        {"the cap, into a buffer larger than it", 2 * cap, cap},
+        {"a byte past the cap, into a buffer larger than it", 2 * cap, cap + 1},
+        {"a byte past the cap, into a buffer smaller than it", cap / 2, cap + 1},
+    };
+    for (const Case& c : cases) {
+        const std::string printed = numberedText(c.printed);
+        const std::string file = scratch_.write("printed", printed);
+        const std::string path = tool("t", "cat '" + file + "'");
+        const Subprocess::Result result =
+            Subprocess::run(path, {}, true, english, limits, std::string(c.held, 'z'));
+        if (c.printed <= cap) {
+            EXPECT_EQ(result.failure, std::nullopt) << c.what;
+            EXPECT_TRUE(result.output == printed) << c.what;
+        } else {
+            EXPECT_EQ(result.failure, path + " printed more than 1 MiB on standard output")
+                << c.what;
+            // What was read up to the cap.
+            EXPECT_TRUE(result.output == printed.substr(0, cap)) << c.what;
+        }
+    }
+}
+
+// The tray's back end reads each list into the memory of the last: a shorter list after a
+// longer one, and a longer after a shorter, read as a fresh read reads them.
+TEST_F(SubprocessTest, ListsReadIntoTheLastListsMemoryReadAsFreshOnes) {
+    const auto listing = [](int count, const std::string& prefix) {
+        std::string list =
+            "Available network connection services in the current set (*=enabled):\n";
+        for (int i = 0; i < count; ++i) {
+            char id[40];
+            std::snprintf(id, sizeof id, "%08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D", i);
+            list += std::string("* (Disconnected)   ") + id + " VPN (com.example.vpn) \"" + prefix +
+                    std::to_string(i) + "\"   [VPN:com.example.vpn]\n";
+        }
+        return list;
+    };
+    const std::string file = folder_ + "/listing";
+    const std::string path = tool("list", "cat '" + file + "'");
+    ProcessToolRunner runner(path, english);
+    ToolConnectionStarter starter(path);
+    SystemClock clock;
+    ToolBackend backend(runner, starter, clock, english);
+    VPNReading reading;
+    for (const auto& [count, prefix] : std::vector<std::pair<int, std::string>>{
+             {2000, "Long "}, {3, "Short "}, {2000, "Long again "}, {1500, "Shorter "}}) {
+        scratch_.write("listing", listing(count, prefix));
+        backend.readInto(reading);
+        const VPNReading fresh = backend.read();
+        EXPECT_EQ(reading.unreachable, std::nullopt) << prefix;
+        ASSERT_EQ(reading.configurations.size(), static_cast<std::size_t>(count)) << prefix;
+        EXPECT_TRUE(reading.configurations == fresh.configurations) << prefix;
+        EXPECT_EQ(reading.configurations.back().name, prefix + std::to_string(count - 1));
     }
 }
 
