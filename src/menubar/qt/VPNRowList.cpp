@@ -38,7 +38,7 @@ std::vector<VPNRowView*> VPNRowList::rows() const {
 }
 
 void VPNRowList::refresh() {
-    if (services_.empty()) return;
+    if (released_ || services_.empty()) return;
     const int before = contentHeight();
     computeTops();
     if (contentHeight() != before) {
@@ -51,9 +51,11 @@ void VPNRowList::refresh() {
     layOutRows();
 }
 
-void VPNRowList::setServices(std::vector<std::shared_ptr<VPNService>> services) {
+void VPNRowList::setServices(const std::vector<std::shared_ptr<VPNService>>& services) {
     unbindRows();
-    services_ = std::move(services);
+    released_ = false;
+    // Most openings find the services of the last one: kept, they are not copied again.
+    if (services != services_) services_ = services;
     computeTops();
     fitViewport();
     updateScrollRange();
@@ -63,8 +65,7 @@ void VPNRowList::setServices(std::vector<std::shared_ptr<VPNService>> services) 
 
 void VPNRowList::release() {
     unbindRows();
-    services_.clear();
-    tops_.assign(1, 0);
+    released_ = true;
 }
 
 void VPNRowList::setMaximumHeight(int height, bool layOut) {
@@ -140,7 +141,7 @@ void VPNRowList::updateScrollRange() {
 }
 
 void VPNRowList::layOutRows() {
-    if (services_.empty()) return;
+    if (released_ || services_.empty()) return;
     const int offset = verticalScrollBar()->value();
     // The first row whose bottom lies below the top of the view, the last whose top lies
     // above its bottom.

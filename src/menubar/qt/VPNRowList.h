@@ -31,9 +31,9 @@ class VPNRowList : public QAbstractScrollArea {
     void refresh();
     // Shows `services` from the top, as a new opening of the menu does, with the widgets the
     // list already has.
-    void setServices(std::vector<std::shared_ptr<VPNService>> services);
-    // Lets the services go and unbinds the rows, keeping their widgets for the next opening:
-    // the menu is closing, and takes them off the screen with it. No refresh reaches them
+    void setServices(const std::vector<std::shared_ptr<VPNService>>& services);
+    // Unbinds the rows, keeping their widgets and the services for the next opening: the menu
+    // is closing, and takes them off the screen with it. No refresh or lay-out reaches them
     // until the list is given services again.
     void release();
 
@@ -79,6 +79,8 @@ class VPNRowList : public QAbstractScrollArea {
     void sizeChanged();
 
     std::vector<std::shared_ptr<VPNService>> services_;
+    // Closed: the rows are unbound until the next services come.
+    bool released_ = false;
     VPNManager& manager_;
     const Translator& translator_;
     // The top of each row within the column, then the column's height.
