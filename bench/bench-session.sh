@@ -24,6 +24,25 @@ median_ms() { jq -r --argjson i "$2" '.results[$i].median * 1e6 | round / 1000' 
 # A over B, to two places.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The stand-in's state of COUNT configurations, "VPN 0" on, into FILE (the stand-in's state by
+# default): all disconnected, or with `first-connected` the first one connected. Configuration
+# N's identifier is `standin_id N`; its address 10.x.y.2.
+# Usage: write_standin_state COUNT [FILE [first-connected]]
+write_standin_state() {
+    awk -v count="$1" -v first="${3:-}" 'BEGIN {
+        print "keelbar-scutil-standin-state 1"; print "delay 0"
+        for (i = 0; i < count; i++) {
+            printf "configuration %08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D normal %s 0 10.%d.%d.2 VPN %d\n",
+                i, (i == 0 && first == "first-connected" ? "connected" : "disconnected"),
+                int(i / 250) % 250, i % 250, i
+        }
+        print "end" }' >"${2:-$KEELBAR_STANDIN_STATE}"
+}
+standin_id() { printf '%08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D' "$1"; }
+
 # Makes $work, a temporary folder named after NAME and removed at exit, and points HOME, the
 # XDG folders and the stand-in's state into it.
 private_folders() {

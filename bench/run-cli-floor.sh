@@ -34,17 +34,6 @@ ldd "$floor" >/dev/null 2>&1 && { echo "$floor is not linked statically"; exit 1
 private_folders cli-floor
 export KEELBAR_BACKEND=tool KEELBAR_SCUTIL="$standin"
 
-write_state() {
-    awk -v n="$1" 'BEGIN {
-        print "keelbar-scutil-standin-state 1"
-        print "delay 0"
-        for (i = 0; i < n; i++)
-            printf "configuration %08X-1D2F-4A5B-9C8D-%012X normal disconnected 0 10.%d.%d.2 VPN %d\n",
-                i, i, int(i / 250) % 250, i % 250, i
-        print "end"
-    }' >"$KEELBAR_STANDIN_STATE"
-}
-
 # The programs, one a line, in the order of the table; `program K` is the Kth, from 0.
 programs=$work/programs
 names="floor --list --toggle_nosuch --version"
@@ -61,11 +50,10 @@ count=$(wc -l <"$programs")
 program() { sed -n "$(($1 + 1))p" "$programs"; }
 
 # The median of a list of numbers, one a line.
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 summary=$work/summary.txt
 for n in 1 100 10000; do
-    write_state "$n"
+    write_standin_state "$n"
     [ "$("$keelbar" --list | wc -l)" -eq "$n" ] || { echo "keelbar did not list $n"; exit 1; }
     [ "$("$floor" "$standin" --nc list | wc -l)" -eq $((n + 1)) ] || { echo "no floor listing"; exit 1; }
     echo "== $n configurations (load $(load))"

@@ -29,29 +29,11 @@ needs_tools hyperfine jq /usr/bin/time
 private_folders cli-scaling
 export KEELBAR_BACKEND=tool KEELBAR_SCUTIL="$standin"
 
-
-# The identifier of configuration $1.
-identifier() { printf '%08X-1D2F-4A5B-9C8D-%012X' "$1" "$1"; }
-
-# Writes the stand-in's state with $1 configurations, all down, switches instant.
-write_state() {
-    awk -v n="$1" 'BEGIN {
-        print "keelbar-scutil-standin-state 1"
-        print "delay 0"
-        for (i = 0; i < n; i++)
-            printf "configuration %08X-1D2F-4A5B-9C8D-%012X normal disconnected 0 10.%d.%d.2 VPN %d\n",
-                i, i, int(i / 250) % 250, i % 250, i
-        print "end"
-    }' >"$KEELBAR_STANDIN_STATE"
-}
-
-# Milliseconds, to three places, of the median of command $2 (from 0) in hyperfine's $1.
-
 summary=$work/summary.txt
 for n in 1 10 100 1000 10000; do
-    write_state "$n"
+    write_standin_state "$n"
     last="VPN $((n - 1))"
-    id=$(identifier $((n - 1)))
+    id=$(standin_id $((n - 1)))
     listed=$("$keelbar" --list | wc -l)
     [ "$listed" -eq "$n" ] || { echo "keelbar listed $listed of $n configurations"; exit 1; }
     "$keelbar" --toggle nosuch >/dev/null 2>&1

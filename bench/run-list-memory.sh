@@ -40,7 +40,6 @@ listing() {
 }
 
 # The median of the numbers on standard input.
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Runs "$@" once with standard output to $out, appending its wall time in ms to $work/NAME.ms
 # and its maximum resident set in kB to $work/NAME.kb.

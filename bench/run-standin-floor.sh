@@ -37,18 +37,6 @@ needs_tools hyperfine jq Xvfb trayer xdotool xwininfo bc
 session=$(cd "$(dirname "$0")/../tests/menubar/x11" && pwd)/tray-session.sh
 ticks_per_second=$(getconf CLK_TCK)
 
-# The state file $2 of $1 configurations, the first of them connected.
-write_state() {
-    awk -v count="$1" 'BEGIN {
-        print "keelbar-scutil-standin-state 1"; print "delay 0"
-        for (i = 0; i < count; i++) {
-            printf "configuration %08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D normal %s 0 10.%d.%d.2 VPN %d\n",
-                i, (i == 0 ? "connected" : "disconnected"), int(i / 250) % 250, i % 250, i
-        }
-        print "end" }' >"$2"
-}
-last_id() { printf '%08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D' "$(($1 - 1))"; }
-
 # Median wall time and mean user + system time of hyperfine's command INDEX, in ms.
 figures() {
     jq -r --argjson i "$2" '.results[$i] |
@@ -59,8 +47,8 @@ echo "== runs of the stand-in alone, $runs each (load $(load))"
 printf 'configurations\tbefore list\tnow list\tcat of the state\tbefore status\tnow status\t/bin/true\n'
 for count in $counts; do
     private_folders standin-floor
-    write_state "$count" "$KEELBAR_STANDIN_STATE"
-    id=$(last_id "$count")
+    write_standin_state "$count" "$KEELBAR_STANDIN_STATE" first-connected
+    id=$(standin_id $((count - 1)))
     "$before_standin" --nc list >"$work/before.list"
     "$now_standin" --nc list >"$work/now.list"
     cmp -s "$work/before.list" "$work/now.list" || echo "the two stand-ins list $count differently"
@@ -97,7 +85,7 @@ measure_open() {
         # Not a first run: no welcome notice, no login item written.
         printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' \
             >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
-        write_state "$count" "$KEELBAR_STANDIN_STATE"
+        write_standin_state "$count" "$KEELBAR_STANDIN_STATE" first-connected
         export KEELBAR_BACKEND=tool KEELBAR_SCUTIL="$standin"
         start_display 57 69
         start_tray

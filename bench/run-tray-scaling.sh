@@ -29,17 +29,6 @@ needs_programs "$keelbar" "$minimal" "$clicker" "$standin"
 needs_tools Xvfb trayer xdotool xwininfo bc
 session=$(cd "$(dirname "$0")/../tests/menubar/x11" && pwd)/tray-session.sh
 
-# The state file of COUNT configurations, the first of them connected.
-write_state() {
-    awk -v count="$1" 'BEGIN {
-        print "keelbar-scutil-standin-state 1"; print "delay 0"
-        for (i = 0; i < count; i++) {
-            printf "configuration %08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D normal %s 0 10.%d.%d.2 VPN %d\n",
-                i, (i == 0 ? "connected" : "disconnected"), int(i / 250) % 250, i % 250, i
-        }
-        print "end" }' >"$KEELBAR_STANDIN_STATE"
-}
-
 # Each thread's time on CPU, "TID NANOSECONDS" a line, into the file $1.
 snapshot() {
     for task in /proc/"$app"/task/*; do
@@ -56,7 +45,6 @@ rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$app/status"; }
 # Percent of one core between two schedstat readings SECONDS apart.
 share() { echo "scale=4; 100 * $1 / 1000000000 / $2" | bc; }
 megabytes() { echo "scale=1; $1 / 1024" | bc; }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
 # Measures one program in a session of its own; prints one result line.
 measure() {
@@ -70,7 +58,7 @@ measure() {
         # Not a first run: no welcome notice, no login item written.
         printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' \
             >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
-        write_state "$count"
+        write_standin_state "$count" "$KEELBAR_STANDIN_STATE" first-connected
         start_display 57 69
         start_tray
         start_app "$program"

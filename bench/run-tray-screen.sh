@@ -35,22 +35,10 @@ standin=$build/libexec/keelbar/scutil-standin
 needs_programs "$keelbar" "$minimal" "$clicker" "$starter" "$standin"
 needs_tools Xvfb trayer xdotool xwininfo hyperfine jq
 session=$(cd "$(dirname "$0")/../tests/menubar/x11" && pwd)/tray-session.sh
-connected_id=00000000-1D2F-4A5B-9C8D-7E6F5A4B3C2D
+connected_id=$(standin_id 0)
 # Seconds from one click to the next, and before each of the tool's runs alone.
 pause=0.8
 
-# The state file of COUNT configurations, the first of them connected.
-write_state() {
-    awk -v count="$1" 'BEGIN {
-        print "keelbar-scutil-standin-state 1"; print "delay 0"
-        for (i = 0; i < count; i++) {
-            printf "configuration %08X-1D2F-4A5B-9C8D-7E6F5A4B3C2D normal %s 0 10.%d.%d.2 VPN %d\n",
-                i, (i == 0 ? "connected" : "disconnected"), int(i / 250) % 250, i % 250, i
-        }
-        print "end" }' >"$KEELBAR_STANDIN_STATE"
-}
-
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 # Column $1 of the file $2, its median.
 column_median() { awk -v c="$1" '{print $c}' "$2" | median; }
 # Appends the milliseconds of each of hyperfine's runs of the stand-in with ARGUMENTS to $1.
@@ -90,7 +78,7 @@ for count in $counts; do
         # Not a first run: no welcome notice, no login item written.
         printf '[General]\nwelcomed=true\ndidSetUpLoginItem=true\n' \
             >"$XDG_CONFIG_HOME/Keelbar/Keelbar.conf"
-        write_state "$count"
+        write_standin_state "$count" "$KEELBAR_STANDIN_STATE" first-connected
         start_display 57 69
         start_tray
         for _ in $(seq 1 "$rounds"); do
